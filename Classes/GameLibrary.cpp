@@ -1,0 +1,1 @@
+// Placeholder translation unit so the game library builds while its folders fill up.
