@@ -1,1 +1,3 @@
-// Placeholder translation unit so the game library builds while its folders fill up.
+#include "GameEntry.h"
+
+engine::Application* createGameApplication() { return nullptr; }
