@@ -1,0 +1,128 @@
+#include "content/DownLoadResourceUrl.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+
+#include "app/FileOperation.h"
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
+#include "engine/base/MessageBox.h"
+#include "engine/base/Plist.h"
+#include "engine/base/UserDefault.h"
+
+DownLoadResourceUrl* DownLoadResourceUrl::shared_ = nullptr;
+
+namespace {
+
+// One file from `url` into `path`, truncated first; a few attempts because an
+// empty body is taken for a failed transfer. Any non-empty body counts, as the
+// server's status is not part of what the table loader checks.
+bool fetchFile(const std::string& url, const std::string& path) {
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        FILE* file = std::fopen(path.c_str(), "w+b");
+        if (!file) return false;
+        CURL* handle = curl_easy_init();
+        if (!handle) {
+            engine::log("没有创建成功");
+            std::fclose(file);
+            return false;
+        }
+        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &std::fwrite);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, file);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT, 60L);
+        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip");
+        curl_easy_perform(handle);
+        curl_easy_cleanup(handle);
+        std::fseek(file, 0, SEEK_END);
+        long size = std::ftell(file);
+        std::fclose(file);
+        if (size > 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+DownLoadResourceUrl::DownLoadResourceUrl() {
+    if (!shared_) shared_ = this;
+}
+
+DownLoadResourceUrl::~DownLoadResourceUrl() {
+    if (shared_ == this) shared_ = nullptr;
+}
+
+DownLoadResourceUrl* DownLoadResourceUrl::shareDefault() {
+    if (!shared_) engine::assertBox(__FILE__, "shareDefault", __LINE__);
+    return shared_;
+}
+
+std::string DownLoadResourceUrl::serverBaseUrl() {
+    std::string url =
+        engine::UserDefault::shared().getStringForKey(kServerBaseUrlSetting, kDefaultServerBaseUrl);
+    if (url.empty()) url = kDefaultServerBaseUrl;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+bool DownLoadResourceUrl::start() {
+    std::string folder = FileOperation::getFilePath() + "/MapResource/";
+    if (!FileOperation::createDirIfNotExist(folder)) {
+        engine::messageBox("error", "Creating folder error !");
+        return false;
+    }
+    if (!FileOperation::checkNetWorkAvailable()) {
+        engine::log("没有网络");
+        engine::messageBox("Connection error",
+                           "Can't connect to the server, please check your network connection !");
+        return false;
+    }
+
+    const std::string tableName = "UrlWithResourceForAndroid.plist";
+    engine::log("下载%s", tableName.c_str());
+    fetchFile(serverBaseUrl() + "/kestrel/SlotMachine/" + tableName, folder + tableName);
+    engine::RefPtr<engine::Dictionary> table = engine::Plist::readDictionary(folder + tableName);
+    auto value = [&](const char* key) { return table ? table->textForKey(key) : std::string(); };
+    downloadResourceUrl_ = value("download_resource_url");
+    urlMapfolderNosuffix_ = value("url_mapfolder_nosuffix");
+    urlMaplist_ = value("url_maplist");
+    urlProbabilityList_ = value("url_probability_list");
+    urlWheelProbabilityList_ = value("url_wheel_probability_list");
+    urlWheelRun_ = value("url_wheel_run");
+    if (downloadResourceUrl_.empty()) {
+        engine::log("无法下载UrlWithResource.plist");
+        engine::messageBox("Server error", "Server is not responding !");
+        return false;
+    }
+
+    // Without the machine list no folder can be made; failing lets the caller
+    // record "NetWork Fail" and try again on the next return to the foreground.
+    if (!fetchFile(urlMaplist_, folder + "MapList.plist")) {
+        engine::log("无法下载MapList.plist");
+        return false;
+    }
+    engine::RefPtr<engine::Dictionary> list = engine::Plist::readDictionary(folder + "MapList.plist");
+    if (!list) return false;
+    engine::Array* names = list->arrayForKey("FolderNames");
+    size_t count = names ? names->count() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        engine::Dictionary* machine = list->dictionaryForKey(std::to_string(i + 2));
+        std::string folderName = machine ? machine->textForKey("FolderName") : std::string();
+        // A folder name from the server must stay one folder inside MapResource.
+        if (folderName.empty() || folderName.find('/') != std::string::npos || folderName == "." ||
+            folderName == "..") {
+            engine::log("machine %zu: unusable folder name \"%s\"", i + 2, folderName.c_str());
+            continue;
+        }
+        if (!FileOperation::createDirIfNotExist(folder + folderName + "/")) {
+            engine::messageBox("error", "Creating folder error !");
+            engine::assertBox(__FILE__, "start", __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
