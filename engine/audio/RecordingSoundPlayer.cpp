@@ -36,10 +36,18 @@ unsigned RecordingSoundPlayer::playEffect(const std::string& path, bool loop) {
     return nextEffectId_++;
 }
 
-void RecordingSoundPlayer::stopEffect(unsigned) { calls_.push_back({Op::StopEffect, {}, false}); }
-void RecordingSoundPlayer::pauseAllEffects() { calls_.push_back({Op::PauseEffects, {}, false}); }
-void RecordingSoundPlayer::resumeAllEffects() { calls_.push_back({Op::ResumeEffects, {}, false}); }
-void RecordingSoundPlayer::stopAllEffects() { calls_.push_back({Op::StopEffects, {}, false}); }
+void RecordingSoundPlayer::stopEffect(unsigned) {
+    calls_.push_back({Op::StopEffect, {}, false});
+}
+void RecordingSoundPlayer::pauseAllEffects() {
+    calls_.push_back({Op::PauseEffects, {}, false});
+}
+void RecordingSoundPlayer::resumeAllEffects() {
+    calls_.push_back({Op::ResumeEffects, {}, false});
+}
+void RecordingSoundPlayer::stopAllEffects() {
+    calls_.push_back({Op::StopEffects, {}, false});
+}
 
 void RecordingSoundPlayer::unloadEffect(const std::string& path) {
     calls_.push_back({Op::UnloadEffect, path, false});

@@ -12,7 +12,7 @@ namespace engine {
 // paused, stopped or unloaded. It keeps the same state rules as the real
 // player (pause only what plays, resume only what was paused).
 class RecordingSoundPlayer : public SoundPlayer {
-public:
+  public:
     enum class Op {
         PreloadMusic,
         PlayMusic,
@@ -58,7 +58,7 @@ public:
     bool isMusicPaused() const { return musicState_ == MusicState::Paused; }
     void clear() { calls_.clear(); }
 
-private:
+  private:
     enum class MusicState { Stopped, Playing, Paused };
     std::vector<Call> calls_;
     std::string music_;

@@ -73,7 +73,9 @@ Mix_Chunk* SdlSoundPlayer::chunk(const std::string& path) {
     return c;
 }
 
-void SdlSoundPlayer::preloadBackgroundMusic(const std::string& path) { music(path); }
+void SdlSoundPlayer::preloadBackgroundMusic(const std::string& path) {
+    music(path);
+}
 
 void SdlSoundPlayer::playBackgroundMusic(const std::string& path, bool loop) {
     Mix_Music* m = music(path);
@@ -104,7 +106,9 @@ bool SdlSoundPlayer::isBackgroundMusicPlaying() const {
     return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
-void SdlSoundPlayer::preloadEffect(const std::string& path) { chunk(path); }
+void SdlSoundPlayer::preloadEffect(const std::string& path) {
+    chunk(path);
+}
 
 unsigned SdlSoundPlayer::playEffect(const std::string& path, bool loop) {
     Mix_Chunk* c = chunk(path);

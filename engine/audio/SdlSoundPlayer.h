@@ -16,7 +16,7 @@ namespace engine {
 // same with and without sound. Headless runs set SDL_AUDIODRIVER=dummy, which
 // SDL honours without a device.
 class SdlSoundPlayer : public SoundPlayer {
-public:
+  public:
     SdlSoundPlayer();
     ~SdlSoundPlayer() override;
 
@@ -40,7 +40,7 @@ public:
     void setBackgroundMusicVolume(float volume) override;
     void setEffectsVolume(float volume) override;
 
-private:
+  private:
     _Mix_Music* music(const std::string& path);
     Mix_Chunk* chunk(const std::string& path);
 

@@ -7,7 +7,7 @@ namespace {
 // What plays before the driver installs a player: nothing, but with the same
 // answers a real player would give for state queries.
 class SilentSoundPlayer : public SoundPlayer {
-public:
+  public:
     void preloadBackgroundMusic(const std::string&) override {}
     void playBackgroundMusic(const std::string&, bool) override { playing_ = true; }
     void stopBackgroundMusic() override { playing_ = false; }
@@ -24,7 +24,7 @@ public:
     void setBackgroundMusicVolume(float) override {}
     void setEffectsVolume(float) override {}
 
-private:
+  private:
     bool playing_ = false;
 };
 
@@ -37,8 +37,12 @@ SoundPlayer* g_instance = nullptr;
 
 }  // namespace
 
-SoundPlayer* SoundPlayer::getInstance() { return g_instance ? g_instance : &silent(); }
+SoundPlayer* SoundPlayer::getInstance() {
+    return g_instance ? g_instance : &silent();
+}
 
-void SoundPlayer::setInstance(SoundPlayer* player) { g_instance = player; }
+void SoundPlayer::setInstance(SoundPlayer* player) {
+    g_instance = player;
+}
 
 }  // namespace engine

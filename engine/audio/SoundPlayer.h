@@ -12,7 +12,7 @@ namespace engine {
 // The shared instance defaults to a silent player until the driver installs a
 // real one (SdlSoundPlayer) or a test installs a RecordingSoundPlayer.
 class SoundPlayer {
-public:
+  public:
     virtual ~SoundPlayer() = default;
 
     virtual void preloadBackgroundMusic(const std::string& path) = 0;

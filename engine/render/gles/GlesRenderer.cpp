@@ -1,0 +1,463 @@
+#include "engine/render/gles/GlesRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// One draw call holds at most this many quads: 16-bit indices.
+constexpr size_t kMaxBatchQuads = 16000;
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec4 u_proj;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+uniform float u_straight;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    vec4 t = texture2D(u_tex, v_uv);
+    if (u_straight > 0.5) {
+        if (t.a > 0.0) t.rgb /= t.a;
+        gl_FragColor = t * v_color;
+    } else {
+        gl_FragColor = t * vec4(v_color.rgb * v_color.a, v_color.a);
+    }
+}
+)";
+
+GLenum glFactor(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log("renderer: shader does not compile: %s", buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+GlesRenderer::GlesRenderer() = default;
+
+GlesRenderer::~GlesRenderer() {
+    releaseGl();
+}
+
+void GlesRenderer::releaseGl() {
+    for (auto& e : gpu_) {
+        e.second->owner->rendererHandle = nullptr;
+        freeGpu(e.second);
+    }
+    gpu_.clear();
+    if (program_) glDeleteProgram(program_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (white_) glDeleteTextures(1, &white_);
+    program_ = vbo_ = ibo_ = white_ = 0;
+}
+
+bool GlesRenderer::init() {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glBindAttribLocation(program_, 0, "a_pos");
+    glBindAttribLocation(program_, 1, "a_uv");
+    glBindAttribLocation(program_, 2, "a_color");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        log("renderer: shader program does not link");
+        return false;
+    }
+    locProj_ = glGetUniformLocation(program_, "u_proj");
+    locTex_ = glGetUniformLocation(program_, "u_tex");
+    locStraight_ = glGetUniformLocation(program_, "u_straight");
+
+    std::vector<uint16_t> indices(kMaxBatchQuads * 6);
+    for (size_t i = 0; i < kMaxBatchQuads; ++i) {
+        uint16_t b = static_cast<uint16_t>(i * 4);
+        // Corners arrive as bl, br, tl, tr.
+        uint16_t q[6] = {
+            b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)};
+        std::memcpy(&indices[i * 6], q, sizeof q);
+    }
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 2, indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vbo_);
+
+    uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    vertices_.reserve(4096);
+    return true;
+}
+
+void GlesRenderer::setDesign(float width, float height, float contentScale) {
+    designW_ = width;
+    designH_ = height;
+    scale_ = contentScale > 0 ? contentScale : 1.0f;
+}
+
+void GlesRenderer::setViewport(PixelRect viewport, int framebufferWidth, int framebufferHeight) {
+    viewport_ = viewport;
+    fbWidth_ = framebufferWidth;
+    fbHeight_ = framebufferHeight;
+}
+
+void GlesRenderer::bindTarget(const Target& t) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.gpu ? t.gpu->fbo : defaultFbo_);
+    glViewport(t.viewport.x, t.viewport.y, t.viewport.width, t.viewport.height);
+    glUseProgram(program_);
+    glUniform4f(locProj_, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
+    applyScissor(t);
+}
+
+void GlesRenderer::applyScissor(const Target& t) {
+    if (t.clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const PixelRect& r = t.clips.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, r.width, r.height);
+}
+
+void GlesRenderer::beginFrame() {
+    drawCalls_ = 0;
+    targets_.clear();
+    targets_.push_back({nullptr, designW_, designH_, viewport_, {}});
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, fbWidth_, fbHeight_);
+    glClearColor(clearColor_.r / 255.0f, clearColor_.g / 255.0f, clearColor_.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    bindTarget(targets_.back());
+    batchTexture_ = 0;
+    batchQuads_ = 0;
+    vertices_.clear();
+}
+
+void GlesRenderer::endFrame() {
+    flush();
+    // A render target left open by a faulty visit must not swallow the next frame.
+    targets_.resize(1);
+    drawCallsLast_ = drawCalls_;
+}
+
+GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
+    auto it = gpu_.find(texture);
+    GpuTexture* g = nullptr;
+    if (it != gpu_.end()) {
+        g = it->second;
+        if (texture->rendererHandle != g) {
+            // A new texture at a dead one's address: the old copy is stale.
+            freeGpu(g);
+            gpu_.erase(it);
+            g = nullptr;
+        }
+    }
+    int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    if (!g) {
+        g = new GpuTexture;
+        g->owner = texture;
+        glGenTextures(1, &g->texture);
+        glBindTexture(GL_TEXTURE_2D, g->texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gpu_[texture] = g;
+        texture->rendererHandle = g;
+    }
+    if (texture->isRenderTarget()) {
+        if (g->width != w || g->height != h || !g->fbo) {
+            glBindTexture(GL_TEXTURE_2D, g->texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            if (!g->fbo) glGenFramebuffers(1, &g->fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g->texture, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                log("renderer: render target %dx%d is incomplete", w, h);
+            glClearColor(0, 0, 0, 0);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, w, h);
+            glClear(GL_COLOR_BUFFER_BIT);
+            g->width = w;
+            g->height = h;
+            g->generation = texture->generation();
+            // Restore whatever target was bound.
+            if (!targets_.empty()) bindTarget(targets_.back());
+        }
+        return g;
+    }
+    if (g->generation != texture->generation() || g->width != w || g->height != h) {
+        glBindTexture(GL_TEXTURE_2D, g->texture);
+        const auto& px = texture->pixels();
+        bool complete = w > 0 && h > 0 && px.size() >= size_t(w) * size_t(h) * 4;
+        if (complete) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        } else {
+            uint8_t none[4] = {0, 0, 0, 0};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
+        }
+        g->generation = texture->generation();
+        g->width = w;
+        g->height = h;
+    }
+    return g;
+}
+
+void GlesRenderer::freeGpu(GpuTexture* gpu) {
+    if (gpu->fbo) glDeleteFramebuffers(1, &gpu->fbo);
+    if (gpu->texture) glDeleteTextures(1, &gpu->texture);
+    delete gpu;
+}
+
+void GlesRenderer::setBatchState(unsigned texture, BlendFunc blend) {
+    bool straight = blend.src == BlendFactor::SrcAlpha;
+    if (batchQuads_ > 0 && (texture != batchTexture_ || blend != batchBlend_ || straight != batchStraight_))
+        flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    batchStraight_ = straight;
+}
+
+void GlesRenderer::flush() {
+    if (batchQuads_ == 0) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    glUniform1i(locTex_, 0);
+    glUniform1f(locStraight_, batchStraight_ ? 1.0f : 0.0f);
+    glBlendFunc(glFactor(batchBlend_.src), glFactor(batchBlend_.dst));
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // Orphaning the buffer each time lets the driver avoid waiting on the last draw.
+    glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(GVertex), vertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GVertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GVertex), reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GVertex), reinterpret_cast<void*>(16));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    batchQuads_ = 0;
+    vertices_.clear();
+}
+
+void GlesRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, BlendFunc blend) {
+    if (targets_.empty() || count == 0) return;
+    unsigned tex = white_;
+    if (texture) {
+        GpuTexture* g = gpuFor(texture);
+        // Sampling the target being drawn into is undefined in GL: skip it.
+        if (g->fbo && targets_.back().gpu == g) return;
+        tex = g->texture;
+    }
+    setBatchState(tex, blend);
+    for (size_t i = 0; i < count; ++i) {
+        if (batchQuads_ == kMaxBatchQuads) flush();
+        const Vertex* v[4] = {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr};
+        for (const Vertex* c : v) vertices_.push_back({c->x, c->y, c->u, c->v, c->color});
+        ++batchQuads_;
+    }
+}
+
+void GlesRenderer::drawLines(const float* xy, size_t pointCount, Color4B color, float width) {
+    if (pointCount < 2) return;
+    // Never thinner than one pixel of the target, so a hairline stays visible.
+    float half = std::max(width, 1.0f / scale_) * 0.5f;
+    std::vector<Quad> quads;
+    quads.reserve(pointCount - 1);
+    for (size_t i = 0; i + 1 < pointCount; ++i) {
+        float x0 = xy[i * 2], y0 = xy[i * 2 + 1], x1 = xy[i * 2 + 2], y1 = xy[i * 2 + 3];
+        float dx = x1 - x0, dy = y1 - y0;
+        float len = std::sqrt(dx * dx + dy * dy);
+        if (len <= 0.0f) continue;
+        // Extending each end by half the width closes the joints of a strip.
+        float ux = dx / len * half, uy = dy / len * half;
+        float nx = -uy, ny = ux;
+        Quad q;
+        q.bl = {x0 - ux + nx, y0 - uy + ny, 0, 0, color};
+        q.br = {x0 - ux - nx, y0 - uy - ny, 0, 0, color};
+        q.tl = {x1 + ux + nx, y1 + uy + ny, 0, 0, color};
+        q.tr = {x1 + ux - nx, y1 + uy - ny, 0, 0, color};
+        quads.push_back(q);
+    }
+    drawQuads(nullptr, quads.data(), quads.size(), kBlendAlpha);
+}
+
+void GlesRenderer::beginRenderTarget(Texture2D* target, bool clear, Color4B clearColor) {
+    if (!target || targets_.empty()) return;
+    flush();
+    target->setRenderTarget(true);
+    GpuTexture* g = gpuFor(target);
+    Target t{g, g->width / scale_, g->height / scale_, {0, 0, g->width, g->height}, {}};
+    targets_.push_back(t);
+    bindTarget(t);
+    if (clear) {
+        glClearColor(clearColor.r / 255.0f, clearColor.g / 255.0f, clearColor.b / 255.0f,
+                     clearColor.a / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+void GlesRenderer::endRenderTarget() {
+    if (targets_.size() <= 1) return;
+    flush();
+    targets_.pop_back();
+    bindTarget(targets_.back());
+}
+
+void GlesRenderer::pushClip(float x, float y, float width, float height) {
+    if (targets_.empty()) return;
+    flush();
+    Target& t = targets_.back();
+    float sx = t.viewport.width / t.designW, sy = t.viewport.height / t.designH;
+    PixelRect r{t.viewport.x + int(std::floor(x * sx + 0.5f)), t.viewport.y + int(std::floor(y * sy + 0.5f)),
+                int(std::floor(width * sx + 0.5f)), int(std::floor(height * sy + 0.5f))};
+    r.width = std::max(0, r.width);
+    r.height = std::max(0, r.height);
+    if (!t.clips.empty()) r = intersect(r, t.clips.back());
+    t.clips.push_back(r);
+    applyScissor(t);
+}
+
+void GlesRenderer::popClip() {
+    if (targets_.empty() || targets_.back().clips.empty()) return;
+    flush();
+    targets_.back().clips.pop_back();
+    applyScissor(targets_.back());
+}
+
+void GlesRenderer::textureChanged(Texture2D* texture) {
+    auto it = gpu_.find(texture);
+    if (it != gpu_.end()) it->second->generation = 0;
+}
+
+void GlesRenderer::textureDestroyed(Texture2D* texture) {
+    auto it = gpu_.find(texture);
+    if (it == gpu_.end()) return;
+    flush();
+    for (const Target& t : targets_) {
+        // Destroying a texture while drawing into it: stop drawing into it.
+        if (t.gpu == it->second) {
+            log("renderer: render target destroyed while bound");
+            targets_.resize(1);
+            bindTarget(targets_.back());
+            break;
+        }
+    }
+    texture->rendererHandle = nullptr;
+    freeGpu(it->second);
+    gpu_.erase(it);
+}
+
+bool GlesRenderer::readViewport(std::vector<uint8_t>& rgba, int& width, int& height) {
+    flush();
+    width = viewport_.width;
+    height = viewport_.height;
+    if (width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> raw(size_t(width) * height * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport_.x, viewport_.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (!targets_.empty()) bindTarget(targets_.back());
+    rgba.resize(raw.size());
+    size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlesRenderer::readRenderTarget(Texture2D* target, std::vector<uint8_t>& rgba) {
+    auto it = gpu_.find(target);
+    if (it == gpu_.end() || !it->second->fbo) return false;
+    flush();
+    GpuTexture* g = it->second;
+    rgba.assign(size_t(g->width) * g->height * 4, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, g->width, g->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (!targets_.empty())
+        bindTarget(targets_.back());
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo_);
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// A pixel rectangle of a framebuffer, origin at the bottom left (GL order).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The one OpenGL ES 2 renderer behind both the window and the headless
+// surface: batched textured quads, the blend functions the game names, a
+// framebuffer object per render texture, scissor clips and thick lines drawn
+// as quads. It needs a current GL ES 2 (or later) context for its whole life;
+// the window or the surface provides one.
+//
+// Texture rules:
+// - an ordinary Texture2D is uploaded on first use and again whenever its
+//   generation changes; v = 0 is its first (top) row;
+// - a render target (Texture2D::isRenderTarget) lives only on the GPU; its
+//   design size is its pixel size divided by the content scale, and its first
+//   row is the bottom of what was drawn (GL order), so a sprite that shows it
+//   upright is flipped vertically;
+// - vertex colours are straight (not premultiplied). With a source factor of
+//   SrcAlpha the texel is un-premultiplied first, so the additive particle
+//   blend and the plain alpha blend see straight colour; with any other source
+//   factor the vertex colour is premultiplied and multiplies the texel.
+class GlesRenderer : public Renderer {
+  public:
+    GlesRenderer();
+    ~GlesRenderer() override;
+
+    // Compiles the shaders; false (and a log line) when the context cannot.
+    bool init();
+
+    // The design space drawn into the default framebuffer, and where it lands
+    // there (the letter-boxed viewport); the rest of the framebuffer is black.
+    void setDesign(float width, float height, float contentScale);
+    void setViewport(PixelRect viewport, int framebufferWidth, int framebufferHeight);
+    void setDefaultFramebuffer(unsigned fbo) { defaultFbo_ = fbo; }
+    void setClearColor(Color4B c) { clearColor_ = c; }
+    const PixelRect& viewport() const { return viewport_; }
+
+    void beginFrame() override;
+    void endFrame() override;
+    void drawQuads(Texture2D* texture, const Quad* quads, size_t count, BlendFunc blend) override;
+    void drawLines(const float* xy, size_t pointCount, Color4B color, float width) override;
+    void beginRenderTarget(Texture2D* target, bool clear, Color4B clearColor) override;
+    void endRenderTarget() override;
+    void pushClip(float x, float y, float width, float height) override;
+    void popClip() override;
+    void textureChanged(Texture2D* texture) override;
+    void textureDestroyed(Texture2D* texture) override;
+
+    // The viewport of the default framebuffer as RGBA8, rows from the top,
+    // alpha forced opaque (the screen has no transparency).
+    bool readViewport(std::vector<uint8_t>& rgba, int& width, int& height);
+    // A render target's pixels as premultiplied RGBA8, rows from the top of
+    // the texture (so row 0 is the bottom of what was drawn).
+    bool readRenderTarget(Texture2D* target, std::vector<uint8_t>& rgba);
+
+    size_t drawCallsLastFrame() const { return drawCallsLast_; }
+
+  protected:
+    // Frees every GL object while the context is still current; the owner of
+    // the context calls it before tearing the context down.
+    void releaseGl();
+
+  private:
+    struct GpuTexture {
+        Texture2D* owner = nullptr;
+        unsigned texture = 0;
+        unsigned fbo = 0;
+        uint64_t generation = 0;
+        int width = 0, height = 0;
+    };
+    struct Target {
+        GpuTexture* gpu;
+        float designW, designH;
+        PixelRect viewport;
+        std::vector<PixelRect> clips;
+    };
+
+    GpuTexture* gpuFor(Texture2D* texture);
+    void freeGpu(GpuTexture* gpu);
+    void flush();
+    void bindTarget(const Target& t);
+    void applyScissor(const Target& t);
+    void setBatchState(unsigned texture, BlendFunc blend);
+
+    unsigned program_ = 0;
+    int locProj_ = -1, locTex_ = -1, locStraight_ = -1;
+    unsigned vbo_ = 0, ibo_ = 0, white_ = 0;
+
+    float designW_ = 480, designH_ = 320, scale_ = 1;
+    PixelRect viewport_{0, 0, 480, 320};
+    int fbWidth_ = 480, fbHeight_ = 480;
+    unsigned defaultFbo_ = 0;
+    Color4B clearColor_{0, 0, 0, 255};
+
+    std::vector<Target> targets_;  // [0] is the default framebuffer
+    std::unordered_map<Texture2D*, GpuTexture*> gpu_;
+
+    struct GVertex {
+        float x, y, u, v;
+        Color4B color;
+    };
+    std::vector<GVertex> vertices_;
+    unsigned batchTexture_ = 0;
+    BlendFunc batchBlend_;
+    bool batchStraight_ = false;
+    size_t batchQuads_ = 0;
+    size_t drawCalls_ = 0, drawCallsLast_ = 0;
+};
+
+}  // namespace engine
