@@ -1,0 +1,163 @@
+#include "server/src/GameServer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "server/src/SessionStore.h"
+
+namespace slotserver {
+
+namespace {
+double monotonicMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Set by our handlers so that httplib's logger writes only the lines of the
+// requests that never reached one (404, 413 …).
+thread_local bool t_logged = false;
+}  // namespace
+
+GameServer::GameServer(const ServerConfig& config)
+    : ctx_(new ServerContext(config)), accounts_(*ctx_), play_(*ctx_), social_(*ctx_), content_(*ctx_) {}
+
+GameServer::~GameServer() {
+    stop();
+}
+
+void GameServer::log(const std::string& line) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (logSink_) {
+        logSink_(line);
+        return;
+    }
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool GameServer::open(std::string& error) {
+    if (!ctx_->db.open(ctx_->config.dbPath, ctx_->config.fullSync, error)) return false;
+    for (const std::string& problem : ctx_->catalog.load(ctx_->config.contentDir, ctx_->config.packageDir))
+        log("content: " + problem);
+    log("content: " + std::to_string(ctx_->catalog.size()) + " machines");
+    routes();
+    return true;
+}
+
+int GameServer::bind() {
+    int port = ctx_->config.port;
+    if (port == 0) {
+        port = http_.bind_to_any_port(ctx_->config.listen);
+    } else if (!http_.bind_to_port(ctx_->config.listen, port)) {
+        port = -1;
+    }
+    if (port > 0) ctx_->config.finish(port);
+    return port;
+}
+
+bool GameServer::run() {
+    return http_.listen_after_bind();
+}
+
+void GameServer::stop() {
+    if (http_.is_running()) http_.stop();
+}
+
+void GameServer::reply(const httplib::Request& req, httplib::Response& res, const ServiceReply& r,
+                       double startMs) {
+    res.status = r.status;
+    res.set_content(r.body, r.contentType.c_str());
+    if (!r.setCookie.empty()) res.set_header("Set-Cookie", r.setCookie);
+    res.set_header("Cache-Control", "no-store");
+    char line[512];
+    std::snprintf(line, sizeof line, "%s %s %d result=%s %.2fms", req.method.c_str(), req.path.c_str(),
+                  r.status, r.result.c_str(), monotonicMs() - startMs);
+    log(line);
+    t_logged = true;
+}
+
+void GameServer::post(const std::string& path, Handler handler) {
+    http_.Post(base + path, [this, handler](const httplib::Request& req, httplib::Response& res) {
+        double start = monotonicMs();
+        ServiceReply r;
+        if (req.body.size() > maxBodyBytes) {
+            r = ServiceReply::text("Payload Too Large", "413");
+            r.status = 413;
+        } else {
+            try {
+                ServiceRequest request;
+                request.form = FormBody::parse(req.body);
+                request.token = SessionStore::tokenFromCookieHeader(req.get_header_value("Cookie"));
+                request.args = req.get_param_value("args");
+                r = handler(request);
+            } catch (const std::exception& e) {
+                // Storage trouble: the device treats a non-200 as a failed
+                // transfer and changes nothing, which is the truth here.
+                r = ServiceReply::text("Service Unavailable", std::string("error: ") + e.what());
+                r.status = 503;
+            }
+        }
+        reply(req, res, r, start);
+    });
+}
+
+void GameServer::routes() {
+    http_.set_payload_max_length(maxBodyBytes);
+    http_.set_keep_alive_max_count(100000);
+    http_.set_keep_alive_timeout(30);
+    http_.set_read_timeout(30);
+    int threads = ctx_->config.threads;
+    // A kept-alive connection holds its thread, so the pool outnumbers the players.
+    http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        if (!t_logged) {
+            char line[512];
+            std::snprintf(line, sizeof line, "%s %s %d", req.method.c_str(), req.path.c_str(), res.status);
+            log(line);
+        }
+        t_logged = false;
+    });
+
+    auto& a = accounts_;
+    auto& p = play_;
+    auto& s = social_;
+    post("verfyversion.php", [&a](const ServiceRequest& r) { return a.verifyVersion(r); });
+    post("login.php", [&a](const ServiceRequest& r) { return a.login(r); });
+    post("register.php", [&a](const ServiceRequest& r) { return a.registerAccount(r); });
+    post("guestPinless.php", [&a](const ServiceRequest& r) { return a.bindGuest(r); });
+    post("email/pwdfindback.php", [&a](const ServiceRequest& r) { return a.recoverPassword(r); });
+    post("pwdmodify.php", [&a](const ServiceRequest& r) { return a.changePassword(r); });
+    post("logout.php", [&a](const ServiceRequest& r) { return a.logout(r); });
+    post("operatorlog_android.php", [&a](const ServiceRequest& r) { return a.serverValue(r); });
+    post("updateuserinfo_.php", [&p](const ServiceRequest& r) { return p.updateProfile(r); });
+    post("gameprocess_.php", [&p](const ServiceRequest& r) { return p.spin(r); });
+    post("wheelrecord.php", [&p](const ServiceRequest& r) { return p.wheelRecord(r); });
+    post("messagemanager.php", [&p, &s](const ServiceRequest& r) {
+        const FormBody& f = r.form;
+        // The lobby claims its timed bonus as a gift of type 3 sent to nobody.
+        if (f.get("MessageOperator") == "SendMessager" && f.get("MessageType") == "3" &&
+            f.get("ReceiverUserName").empty())
+            return p.claimTimedBonus(r);
+        return s.notOffered(r);
+    });
+    post("activeUser.php", [&s](const ServiceRequest& r) { return s.playerList(r); });
+    post("achievement.php", [&s](const ServiceRequest& r) { return s.statistics(r); });
+    post("android.php", [&s](const ServiceRequest& r) { return s.sessionCheck(r); });
+    for (const char* path :
+         {"messagelist.php", "friendmanager.php", "iapproduct_.php", "iapverify_android.php"})
+        post(path, [&s](const ServiceRequest& r) { return s.notOffered(r); });
+
+    http_.Get(std::string(base) + "UrlWithResourceForAndroid.plist",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  reply(req, res, content_.urlTable(), monotonicMs());
+              });
+    http_.Get(std::string(ContentService::resourcePrefix) + "(.+)",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  double start = monotonicMs();
+                  reply(req, res, content_.file(req.matches[1]), start);
+              });
+}
+
+}  // namespace slotserver

@@ -1,0 +1,59 @@
+#pragma once
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/src/AccountService.h"
+#include "server/src/ContentService.h"
+#include "server/src/PlayService.h"
+#include "server/src/ServerConfig.h"
+#include "server/src/ServerContext.h"
+#include "server/src/SocialService.h"
+
+namespace slotserver {
+
+// The HTTP front: routes every path of the game's request table to its
+// service, enforces the body limit, turns any failure into a reply instead of
+// a crash, and writes one log line per request (path, result, time; never a
+// body, so never a password or a token).
+class GameServer {
+  public:
+    static constexpr size_t maxBodyBytes = 64 * 1024;
+    static constexpr const char* base = "/kestrel/SlotMachine/";
+
+    explicit GameServer(const ServerConfig& config);
+    ~GameServer();
+
+    // Opens (creating) the database and reads the machines' tables.
+    bool open(std::string& error);
+    // Binds the listening socket; returns the port, or -1.
+    int bind();
+    // Serves until stop(); returns false when serving failed.
+    bool run();
+    void stop();
+    bool isRunning() const { return http_.is_running(); }
+
+    ServerContext& context() { return *ctx_; }
+    void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
+    void log(const std::string& line);
+
+  private:
+    using Handler = std::function<ServiceReply(const ServiceRequest&)>;
+    void routes();
+    void post(const std::string& path, Handler handler);
+    void reply(const httplib::Request& req, httplib::Response& res, const ServiceReply& r, double startMs);
+
+    std::unique_ptr<ServerContext> ctx_;
+    AccountService accounts_;
+    PlayService play_;
+    SocialService social_;
+    ContentService content_;
+    httplib::Server http_;
+    std::mutex logMutex_;
+    std::function<void(const std::string&)> logSink_;
+};
+
+}  // namespace slotserver

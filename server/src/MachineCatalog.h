@@ -1,0 +1,32 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/src/MachineRules.h"
+#include "server/src/WheelTable.h"
+
+namespace slotserver {
+
+// The machines the server knows, read once at start from the content folder
+// (machines 2 and up, listed in "MapList.plist") and the packaged folder
+// (machine 1). Read-only afterwards, so request threads share it unlocked.
+class MachineCatalog {
+  public:
+    // Returns the problems found (one line each); machines whose tables cannot
+    // be read are left out, so spins reported on them are refused.
+    std::vector<std::string> load(const std::string& contentDir, const std::string& packageDir);
+
+    const MachineRules* machine(int mapLevel) const;
+    const WheelTable& wheel() const { return wheel_; }
+    size_t size() const { return machines_.size(); }
+
+    // One machine folder's tables ("MapScore.plist", "InputRules.plist", "LinesRules.plist").
+    static bool readMachine(const std::string& folder, MachineRules& rules, std::string& problem);
+
+  private:
+    std::map<int, MachineRules> machines_;
+    WheelTable wheel_;
+};
+
+}  // namespace slotserver

@@ -1,0 +1,165 @@
+#include "server/src/PlayerStore.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "server/src/Database.h"
+#include "server/src/LevelTable.h"
+
+namespace slotserver {
+
+namespace {
+const char* const kColumns =
+    "id, name, password_hash, type, device_id, country, created_at, coins_cents, chips, level, experience, "
+    "boost2, "
+    "boost3, boost5, boost10, bonus_count, last_bonus_at, head_pic, sex, age, address, signature, email, "
+    "online, "
+    "spins, win_spins, spend_cents, win_cents, max_win_cents";
+
+void readRow(const Statement& st, PlayerRecord& r) {
+    r.id = st.integer(0);
+    r.name = st.text(1);
+    r.passwordHash = st.text(2);
+    r.type = static_cast<int>(st.integer(3));
+    r.deviceId = st.text(4);
+    r.country = st.text(5);
+    r.createdAt = st.integer(6);
+    r.coinsCents = st.integer(7);
+    r.chips = st.integer(8);
+    r.level = static_cast<int>(st.integer(9));
+    r.experience = st.integer(10);
+    r.boost2 = st.integer(11);
+    r.boost3 = st.integer(12);
+    r.boost5 = st.integer(13);
+    r.boost10 = st.integer(14);
+    r.bonusCount = static_cast<int>(st.integer(15));
+    r.lastBonusAt = st.real(16);
+    r.headPic = st.text(17);
+    r.sex = st.text(18);
+    r.age = st.text(19);
+    r.address = st.text(20);
+    r.signature = st.text(21);
+    r.email = st.text(22);
+    r.online = st.integer(23) != 0;
+    r.spins = st.integer(24);
+    r.winSpins = st.integer(25);
+    r.spendCents = st.integer(26);
+    r.winCents = st.integer(27);
+    r.maxWinCents = st.integer(28);
+}
+
+std::string selectBy(const char* where) {
+    return std::string("SELECT ") + kColumns + " FROM players WHERE " + where;
+}
+}  // namespace
+
+bool PlayerStore::load(Database& db, long long id, PlayerRecord& out) {
+    static const std::string sql = selectBy("id = ?1");
+    Statement st = db.prepare(sql.c_str());
+    st.bind(1, id);
+    if (!st.step()) return false;
+    readRow(st, out);
+    return true;
+}
+
+bool PlayerStore::findByName(Database& db, const std::string& name, PlayerRecord& out) {
+    static const std::string sql = selectBy("name = ?1");
+    Statement st = db.prepare(sql.c_str());
+    st.bind(1, name);
+    if (!st.step()) return false;
+    readRow(st, out);
+    return true;
+}
+
+long long PlayerStore::insert(Database& db, const PlayerRecord& r) {
+    Statement st = db.prepare(
+        "INSERT INTO players(name, password_hash, type, device_id, country, created_at, coins_cents, chips, "
+        "level, "
+        "experience, last_bonus_at, head_pic, sex) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+        "?13)");
+    st.bind(1, r.name).bind(2, r.passwordHash).bind(3, r.type).bind(4, r.deviceId).bind(5, r.country);
+    st.bind(6, r.createdAt).bind(7, r.coinsCents).bind(8, r.chips).bind(9, r.level).bind(10, r.experience);
+    st.bind(11, r.lastBonusAt).bind(12, r.headPic).bind(13, r.sex);
+    st.run();
+    return db.lastInsertId();
+}
+
+void PlayerStore::save(Database& db, const PlayerRecord& r) {
+    Statement st = db.prepare(
+        "UPDATE players SET name = ?2, password_hash = ?3, type = ?4, coins_cents = ?5, chips = ?6, level = "
+        "?7, "
+        "experience = ?8, boost2 = ?9, boost3 = ?10, boost5 = ?11, boost10 = ?12, bonus_count = ?13, "
+        "last_bonus_at = ?14, head_pic = ?15, sex = ?16, age = ?17, address = ?18, signature = ?19, email = "
+        "?20, "
+        "online = ?21, spins = ?22, win_spins = ?23, spend_cents = ?24, win_cents = ?25, max_win_cents = ?26 "
+        "WHERE id = ?1");
+    st.bind(1, r.id)
+        .bind(2, r.name)
+        .bind(3, r.passwordHash)
+        .bind(4, r.type)
+        .bind(5, r.coinsCents)
+        .bind(6, r.chips);
+    st.bind(7, r.level).bind(8, r.experience).bind(9, r.boost2).bind(10, r.boost3).bind(11, r.boost5);
+    st.bind(12, r.boost10).bind(13, r.bonusCount).bind(14, r.lastBonusAt).bind(15, r.headPic).bind(16, r.sex);
+    st.bind(17, r.age).bind(18, r.address).bind(19, r.signature).bind(20, r.email).bind(21, r.online ? 1 : 0);
+    st.bind(22, r.spins)
+        .bind(23, r.winSpins)
+        .bind(24, r.spendCents)
+        .bind(25, r.winCents)
+        .bind(26, r.maxWinCents);
+    st.run();
+}
+
+int PlayerStore::accountsOnDevice(Database& db, const std::string& deviceId) {
+    Statement st = db.prepare("SELECT COUNT(*) FROM players WHERE device_id = ?1");
+    st.bind(1, deviceId);
+    return st.step() ? static_cast<int>(st.integer(0)) : 0;
+}
+
+std::string PlayerStore::moneyText(long long cents) {
+    char text[48];
+    if (cents % 100 == 0)
+        std::snprintf(text, sizeof text, "%lld", cents / 100);
+    else
+        std::snprintf(text, sizeof text, "%lld.%02lld", cents / 100, cents % 100);
+    return text;
+}
+
+double PlayerStore::secondsSinceBonus(const PlayerRecord& record, double now) {
+    return std::max(0.0, now - record.lastBonusAt);
+}
+
+Json::Value PlayerStore::userInfo(const PlayerRecord& r, double now, long long levelUpRewardCoins) {
+    // The device reads most counters as strings of digits and a few as numbers;
+    // each member below has the JSON type the device's parser expects.
+    Json::Value u(Json::objectValue);
+    u["user_id"] = std::to_string(r.id);
+    u["user_name"] = r.name;
+    u["user_age"] = r.age.empty() ? std::string("0") : r.age;
+    u["user_isOnline"] = r.online ? "1" : "0";
+    u["user_grade"] = r.level;
+    u["user_experence"] = std::to_string(r.experience);
+    u["user_multipleTimes"] = std::to_string(r.boost2);
+    u["user_threetimes"] = std::to_string(r.boost3);
+    u["user_fivetimes"] = std::to_string(r.boost5);
+    u["user_tentimes"] = std::to_string(r.boost10);
+    u["user_cherry"] = std::to_string(r.chips);
+    u["user_bounscount"] = std::to_string(r.bonusCount);
+    u["user_headPicName"] = r.headPic;
+    u["user_sex"] = r.sex;
+    u["user_type"] = std::to_string(r.type);
+    u["user_BoundSecond"] = secondsSinceBonus(r, now);
+    u["user_isCanSendDouble"] = "1";
+    u["user_nextLevelNeedExp"] = static_cast<double>(LevelTable::span(r.level));
+    u["user_rateExpOfNextLevelExp"] = LevelTable::progress(r.experience, r.level);
+    u["user_levelUpReward"] = static_cast<double>(levelUpRewardCoins);
+    u["user_bonusCoinsForCurLevel"] = static_cast<double>(LevelTable::timedBonusCoins(r.level));
+    u["user_address"] = r.address;
+    u["user_totalMoney"] = moneyText(r.coinsCents);
+    u["user_signature"] = r.signature;
+    u["user_email"] = r.email;
+    return u;
+}
+
+}  // namespace slotserver

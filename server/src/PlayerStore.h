@@ -1,0 +1,32 @@
+#pragma once
+#include <json/json.h>
+
+#include <string>
+
+#include "server/src/PlayerRecord.h"
+
+namespace slotserver {
+
+class Database;
+
+// Reading and writing player rows, and the "userinfo" object every reply that
+// carries the player's record is built from.
+class PlayerStore {
+  public:
+    static bool load(Database& db, long long id, PlayerRecord& out);
+    static bool findByName(Database& db, const std::string& name, PlayerRecord& out);
+    // Inserts `record` (id ignored) and returns the new id; throws DatabaseError
+    // (isConstraint) when the name is taken.
+    static long long insert(Database& db, const PlayerRecord& record);
+    // Writes every field that play and profile edits change.
+    static void save(Database& db, const PlayerRecord& record);
+    static int accountsOnDevice(Database& db, const std::string& deviceId);
+
+    // `levelUpRewardCoins` is what this very reply paid for levels reached (0 otherwise).
+    static Json::Value userInfo(const PlayerRecord& record, double now, long long levelUpRewardCoins);
+    // Coins as the device's text: whole coins without decimals, else two decimals.
+    static std::string moneyText(long long cents);
+    static double secondsSinceBonus(const PlayerRecord& record, double now);
+};
+
+}  // namespace slotserver

@@ -1,0 +1,108 @@
+#include "server/src/ServerConfig.h"
+
+#include <cstdlib>
+
+namespace slotserver {
+
+std::string ServerConfig::usage() {
+    return "usage: slot-server [--listen ADDR] [--port P] [--db FILE] [--content DIR] [--package DIR]\n"
+           "                   [--public-url URL] [--outbox FILE] [--session-hours H] [--sync normal|full]\n"
+           "                   [--hash-strength interactive|moderate|minimum] [--threads N]\n"
+           "                   [--start-coins N] [--start-chips N] [--current-version V] [--update-url URL]\n"
+           "                   [--paypal 0|1] [--server-value KEY=VALUE]...\n";
+}
+
+bool ServerConfig::parse(int argc, char** argv, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string opt = argv[i];
+        if (opt == "--help" || opt == "-h") {
+            error = usage();
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = "missing value for " + opt;
+            return false;
+        }
+        std::string value = argv[++i];
+        auto number = [&](long long& out, long long min) {
+            char* end = nullptr;
+            long long v = std::strtoll(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || v < min) {
+                error = "bad value for " + opt + ": " + value;
+                return false;
+            }
+            out = v;
+            return true;
+        };
+        long long n = 0;
+        if (opt == "--listen")
+            listen = value;
+        else if (opt == "--port") {
+            if (!number(n, 0)) return false;
+            if (n > 65535) {
+                error = "bad port " + value;
+                return false;
+            }
+            port = static_cast<int>(n);
+        } else if (opt == "--db")
+            dbPath = value;
+        else if (opt == "--content")
+            contentDir = value;
+        else if (opt == "--package")
+            packageDir = value;
+        else if (opt == "--public-url")
+            publicUrl = value;
+        else if (opt == "--outbox")
+            outboxPath = value;
+        else if (opt == "--session-hours") {
+            if (!number(n, 1)) return false;
+            sessionSeconds = n * 3600;
+        } else if (opt == "--sync") {
+            if (value != "normal" && value != "full") {
+                error = "--sync takes normal or full";
+                return false;
+            }
+            fullSync = value == "full";
+        } else if (opt == "--hash-strength") {
+            if (!PasswordHasher::parseStrength(value, hashStrength)) {
+                error = "--hash-strength takes interactive, moderate or minimum";
+                return false;
+            }
+        } else if (opt == "--threads") {
+            if (!number(n, 4)) return false;
+            threads = static_cast<int>(n);
+        } else if (opt == "--start-coins") {
+            if (!number(startCoins, 0)) return false;
+        } else if (opt == "--start-chips") {
+            if (!number(startChips, 0)) return false;
+        } else if (opt == "--current-version")
+            currentVersion = value;
+        else if (opt == "--update-url")
+            updateUrl = value;
+        else if (opt == "--paypal")
+            isPayPal = value == "1" ? "1" : "0";
+        else if (opt == "--server-value") {
+            size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--server-value takes KEY=VALUE";
+                return false;
+            }
+            serverValues[value.substr(0, eq)] = value.substr(eq + 1);
+        } else {
+            error = "unknown option " + opt + "\n" + usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ServerConfig::finish(int boundPort) {
+    if (boundPort > 0) port = boundPort;
+    if (packageDir.empty()) packageDir = contentDir + "/../package";
+    while (!publicUrl.empty() && publicUrl.back() == '/') publicUrl.pop_back();
+    if (outboxPath.empty()) outboxPath = dbPath + ".outbox";
+    if (publicUrl.empty() && boundPort > 0) publicUrl = "http://" + listen + ":" + std::to_string(port);
+    if (updateUrl.empty() && !publicUrl.empty()) updateUrl = publicUrl + "/";
+}
+
+}  // namespace slotserver

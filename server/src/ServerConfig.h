@@ -1,0 +1,41 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "server/src/PasswordHasher.h"
+
+namespace slotserver {
+
+// Everything the server is started with. Defaults suit a developer running the
+// game against a local server; each has a command-line option (see README).
+struct ServerConfig {
+    std::string listen = "127.0.0.1";
+    int port = 8080;
+    std::string dbPath = "slot-server.db";
+    std::string contentDir = "content/server";
+    std::string packageDir;  // empty: contentDir + "/../package"
+    std::string publicUrl;   // empty: "http://" + listen + ":" + port
+    std::string outboxPath;  // empty: dbPath + ".outbox"
+    long long sessionSeconds = 24 * 3600;
+    PasswordHasher::Strength hashStrength = PasswordHasher::Strength::Interactive;
+    bool fullSync = false;
+    int threads = 64;
+
+    long long startCoins = 10000;
+    long long startChips = 10;
+    std::string currentVersion;  // empty: every version is current
+    std::string updateUrl;       // empty: publicUrl + "/"
+    std::string isPayPal = "0";
+    // Values handed out by "operatorlog_android.php?args=KEY".
+    std::map<std::string, std::string> serverValues = {{"request_rate_url", "0"},
+                                                       {"request_promotionswitch", "1"}};
+
+    // Fills the config from argv; on failure `error` says why.
+    bool parse(int argc, char** argv, std::string& error);
+    static std::string usage();
+    // Fills in the defaults that depend on other options; the public and update
+    // addresses need the port actually bound (which --port 0 leaves to the system).
+    void finish(int boundPort = 0);
+};
+
+}  // namespace slotserver

@@ -1,0 +1,129 @@
+#include "server/src/SpinJudge.h"
+
+#include <cmath>
+
+#include "server/src/MachineCatalog.h"
+#include "server/src/PlayerRecord.h"
+
+namespace slotserver {
+
+namespace {
+// A window has fifteen cells; no count of symbols can exceed that.
+constexpr int kCells = 15;
+
+SpinJudge::Verdict refuse(const char* result, const char* reason) {
+    SpinJudge::Verdict v;
+    v.result = result;
+    v.reason = reason;
+    return v;
+}
+
+bool readInt(const FormBody& f, const char* key, long long& out, long long min, long long max) {
+    return f.integer(key, out) && out >= min && out <= max;
+}
+}  // namespace
+
+int SpinJudge::bonusMaxMultiple(int symbols) {
+    switch (symbols) {
+        case 3:
+            return 2 + 3 + 4 + 5;
+        case 4:
+            return 10 + 15 + 25 + 30;
+        case 5:
+            return 100 + 200 + 300 + 400;
+        default:
+            return 0;
+    }
+}
+
+int SpinJudge::freePlaysFor(int scatters) {
+    switch (scatters) {
+        case 3:
+            return 5;
+        case 4:
+            return 10;
+        case 5:
+            return 20;
+        default:
+            return 0;
+    }
+}
+
+int SpinJudge::boosterMultiple(int timesType) {
+    switch (timesType) {
+        case 4:
+            return 2;
+        case 1:
+            return 3;
+        case 2:
+            return 5;
+        case 3:
+            return 10;
+        default:
+            return 1;
+    }
+}
+
+long long* SpinJudge::boosterCounter(PlayerRecord& player, int timesType) {
+    switch (timesType) {
+        case 4:
+            return &player.boost2;
+        case 1:
+            return &player.boost3;
+        case 2:
+            return &player.boost5;
+        case 3:
+            return &player.boost10;
+        default:
+            return nullptr;
+    }
+}
+
+SpinJudge::Verdict SpinJudge::judge(const FormBody& f, const MachineCatalog& catalog,
+                                    const PlayerRecord& player) {
+    double win = 0, spend = 0, bet = 0;
+    long long timesType = 0, bonusNum = 0, scatterNum = 0, lines = 0, mapLevel = 0, freePlays = 0;
+    if (!f.number("winChip", win) || !f.number("spendChip", spend) || !f.number("bets", bet) ||
+        !readInt(f, "timesType", timesType, 0, 4) || !readInt(f, "bonusNum", bonusNum, 0, kCells) ||
+        !readInt(f, "scatterNum", scatterNum, 0, kCells) || !readInt(f, "lineNum", lines, 1, 1000) ||
+        !readInt(f, "mapLevel", mapLevel, 1, 100000) || !readInt(f, "winMultipleTimes", freePlays, 0, 1000))
+        return refuse("3", "malformed field");
+    if (win < 0 || spend <= 0 || bet <= 0) return refuse("3", "negative or zero amount");
+
+    const MachineRules* machine = catalog.machine(static_cast<int>(mapLevel));
+    if (!machine) return refuse("3", "unknown machine");
+    if (player.level < machine->unlockLevel) return refuse("3", "machine locked");
+    if (!machine->offersLines(static_cast<int>(lines))) return refuse("3", "line count not offered");
+    if (machine->betIndex(bet) < 0) return refuse("3", "bet not offered");
+    // The device multiplies in single precision; a few units in the sixth
+    // decimal are rounding, a cent is not.
+    double stake = static_cast<double>(lines) * bet;
+    if (std::fabs(spend - stake) > 1e-5 * stake + 0.005) return refuse("3", "stake is not lines x bet");
+    // Bonus and free-play results exist only from three symbols up.
+    if (bonusNum == 1 || bonusNum == 2) return refuse("3", "impossible bonus count");
+    if (scatterNum == 1 || scatterNum == 2) return refuse("3", "impossible scatter count");
+    if (freePlays != freePlaysFor(static_cast<int>(scatterNum)))
+        return refuse("3", "free plays do not follow");
+
+    Verdict v;
+    v.spendCents = std::llround(spend * 100.0);
+    v.winCents = std::llround(win * 100.0);
+    if (v.spendCents > player.coinsCents) return refuse("5", "stake above balance");
+    if (timesType != 0) {
+        PlayerRecord copy = player;
+        if (*boosterCounter(copy, static_cast<int>(timesType)) <= 0)
+            return refuse("3", "no booster of that type");
+    }
+    v.boosterMultiple = boosterMultiple(static_cast<int>(timesType));
+    auto active = machine->activePaylines.find(static_cast<int>(lines));
+    int paylines = active == machine->activePaylines.end() ? 0 : active->second;
+    double bound = paylines * bet * machine->maxLineMultiple * v.boosterMultiple;
+    if (win > bound * (1 + 1e-5) + 0.005) return refuse("6", "win above the table's bound");
+
+    v.result = "2";
+    v.freePlays = static_cast<int>(freePlays);
+    v.bonusSymbols = static_cast<int>(bonusNum);
+    return v;
+}
+
+}  // namespace slotserver

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "server/src/FormBody.h"
+
+namespace slotserver {
+
+class MachineCatalog;
+struct PlayerRecord;
+
+// Judges a spin report against the machine's tables and the player's record.
+// Result codes (the reply's "result"):
+//   "2" accepted;
+//   "3" the report does not fit: a missing or malformed field, an unknown or
+//       locked machine, a line count or bet the machine does not offer, a stake
+//       other than lines × bet, impossible bonus or scatter counts, free plays
+//       that do not follow from the scatters, or a booster the player lacks;
+//   "5" the stake is above the balance;
+//   "6" the win is above what the machine's score table can pay at that bet,
+//       line count and booster.
+class SpinJudge {
+  public:
+    struct Verdict {
+        std::string result;
+        std::string reason;  // for the log
+        long long spendCents = 0;
+        long long winCents = 0;
+        int boosterMultiple = 1;  // 1, 2, 3, 5 or 10
+        int freePlays = 0;        // credited as ×2 boosters
+        int bonusSymbols = 0;     // pick bonus trigger (0: none)
+    };
+
+    static Verdict judge(const FormBody& report, const MachineCatalog& catalog, const PlayerRecord& player);
+
+    // The pick bonus game's largest total multiplier for `symbols` bonus symbols
+    // (all four prize cards: 14, 80 or 1000); 0 when the game pays nothing.
+    static int bonusMaxMultiple(int symbols);
+    // Free plays for a scatter count: 5, 10 or 20 for 3, 4 or 5 scatters.
+    static int freePlaysFor(int scatters);
+    // The booster counter a "timesType" uses, and its multiplier.
+    static long long* boosterCounter(PlayerRecord& player, int timesType);
+    static int boosterMultiple(int timesType);
+};
+
+}  // namespace slotserver
