@@ -1,0 +1,267 @@
+#include "engine/director/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+namespace {
+// Fixed steps of 1/60 s summed in floating point land a hair short of whole
+// seconds; without this tolerance a 1 s timer would fire one frame late.
+constexpr double kEpsilon = 1e-6;
+
+// Keeps the target alive while its callback runs, so a callback that removes
+// its own node from the tree does not pull the object out from under itself.
+struct TargetGuard {
+    explicit TargetGuard(Ref* r) : ref(r) {
+        if (ref) ref->retain();
+    }
+    ~TargetGuard() {
+        if (ref) ref->release();
+    }
+    Ref* ref;
+};
+}  // namespace
+
+struct Scheduler::Timer {
+    std::string key;
+    Callback callback;
+    double interval = 0;
+    double delay = 0;
+    double elapsed = 0;
+    unsigned repeat = 0;
+    unsigned fired = 0;
+    bool inDelay = false;
+    bool dead = false;
+};
+
+struct Scheduler::TargetTimers {
+    Ref* target = nullptr;
+    bool paused = false;
+    bool dead = false;
+    std::vector<std::unique_ptr<Timer>> timers;
+};
+
+struct Scheduler::UpdateEntry {
+    Ref* target = nullptr;
+    Callback callback;
+    int priority = 0;
+    uint64_t order = 0;
+    bool dead = false;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+Scheduler::TargetTimers* Scheduler::timersOf(const Ref* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : it->second;
+}
+
+void Scheduler::schedule(Callback callback, Ref* target, const std::string& key, float interval,
+                         unsigned repeat, float delay, bool paused) {
+    if (!callback || !target) return;
+    TargetTimers* entry = timersOf(target);
+    if (!entry || entry->dead) {
+        if (entry) {
+            // A target unscheduled earlier in this frame comes back with a fresh entry.
+            byTarget_.erase(target);
+        }
+        targets_.push_back(std::make_unique<TargetTimers>());
+        entry = targets_.back().get();
+        entry->target = target;
+        entry->paused = paused;
+        byTarget_[target] = entry;
+    }
+    for (auto& t : entry->timers) {
+        if (!t->dead && t->key == key) {
+            // Never reassign a timer that may be running right now: retire it and add a fresh one.
+            t->dead = true;
+            needsSweep_ = true;
+        }
+    }
+    auto timer = std::make_unique<Timer>();
+    timer->key = key;
+    timer->callback = std::move(callback);
+    timer->interval = std::max(0.0f, interval);
+    timer->delay = std::max(0.0f, delay);
+    timer->inDelay = delay > 0;
+    timer->repeat = repeat;
+    entry->timers.push_back(std::move(timer));
+    if (!updating_) sweep();
+}
+
+void Scheduler::unschedule(const std::string& key, Ref* target) {
+    TargetTimers* entry = timersOf(target);
+    if (!entry) return;
+    for (auto& t : entry->timers) {
+        if (t->key == key) t->dead = true;
+    }
+    needsSweep_ = true;
+    if (!updating_) sweep();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
+    TargetTimers* entry = timersOf(target);
+    if (!entry || entry->dead) return false;
+    for (const auto& t : entry->timers) {
+        if (!t->dead && t->key == key) return true;
+    }
+    return false;
+}
+
+void Scheduler::unscheduleAllForTarget(Ref* target) {
+    if (TargetTimers* entry = timersOf(target)) {
+        entry->dead = true;
+        for (auto& t : entry->timers) t->dead = true;
+        byTarget_.erase(target);
+        needsSweep_ = true;
+    }
+    unscheduleUpdate(target);
+    if (!updating_) sweep();
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& entry : targets_) {
+        entry->dead = true;
+        for (auto& t : entry->timers) t->dead = true;
+    }
+    byTarget_.clear();
+    for (auto& u : updates_) u->dead = true;
+    pendingUpdates_.clear();
+    needsSweep_ = true;
+    if (!updating_) sweep();
+}
+
+void Scheduler::scheduleUpdate(Callback callback, Ref* target, int priority, bool paused) {
+    if (!callback || !target) return;
+    unscheduleUpdate(target);
+    auto entry = std::make_unique<UpdateEntry>();
+    entry->target = target;
+    entry->callback = std::move(callback);
+    entry->priority = priority;
+    entry->order = ++updateOrder_;
+    if (TargetTimers* t = timersOf(target)) {
+        paused = t->paused;
+    } else if (paused) {
+        // The paused flag lives with the target's timers entry; create an empty one to hold it.
+        targets_.push_back(std::make_unique<TargetTimers>());
+        targets_.back()->target = target;
+        targets_.back()->paused = true;
+        byTarget_[target] = targets_.back().get();
+    }
+    if (updating_) {
+        pendingUpdates_.push_back(std::move(entry));
+        return;
+    }
+    auto pos =
+        std::upper_bound(updates_.begin(), updates_.end(), entry,
+                         [](const std::unique_ptr<UpdateEntry>& a, const std::unique_ptr<UpdateEntry>& b) {
+                             return a->priority < b->priority;
+                         });
+    updates_.insert(pos, std::move(entry));
+}
+
+void Scheduler::unscheduleUpdate(Ref* target) {
+    for (auto& u : updates_) {
+        if (u->target == target) u->dead = true;
+    }
+    pendingUpdates_.erase(
+        std::remove_if(pendingUpdates_.begin(), pendingUpdates_.end(),
+                       [target](const std::unique_ptr<UpdateEntry>& u) { return u->target == target; }),
+        pendingUpdates_.end());
+    needsSweep_ = true;
+    if (!updating_) sweep();
+}
+
+void Scheduler::pauseTarget(Ref* target) {
+    TargetTimers* entry = timersOf(target);
+    if (!entry) {
+        targets_.push_back(std::make_unique<TargetTimers>());
+        entry = targets_.back().get();
+        entry->target = target;
+        byTarget_[target] = entry;
+    }
+    entry->paused = true;
+}
+
+void Scheduler::resumeTarget(Ref* target) {
+    if (TargetTimers* entry = timersOf(target)) entry->paused = false;
+}
+
+bool Scheduler::isTargetPaused(const Ref* target) const {
+    TargetTimers* entry = timersOf(target);
+    return entry && entry->paused;
+}
+
+void Scheduler::update(float rawDt) {
+    const float dt = rawDt * timeScale_;
+    updating_ = true;
+
+    const size_t updateCount = updates_.size();
+    for (size_t i = 0; i < updateCount; ++i) {
+        UpdateEntry* u = updates_[i].get();
+        if (u->dead || isTargetPaused(u->target)) continue;
+        TargetGuard guard(u->priority == kPrioritySystem ? nullptr : u->target);
+        u->callback(dt);
+    }
+
+    const size_t targetCount = targets_.size();
+    for (size_t i = 0; i < targetCount; ++i) {
+        TargetTimers* entry = targets_[i].get();
+        if (entry->dead || entry->paused) continue;
+        TargetGuard guard(entry->target);
+        const size_t timerCount = entry->timers.size();
+        for (size_t j = 0; j < timerCount && !entry->dead && !entry->paused; ++j) {
+            Timer* t = entry->timers[j].get();
+            if (t->dead) continue;
+            t->elapsed += dt;
+            double due = t->inDelay ? t->delay : t->interval;
+            if (t->elapsed + kEpsilon < due) continue;
+            const float passed = static_cast<float>(t->elapsed);
+            t->elapsed -= due;
+            if (t->inDelay) t->inDelay = false;
+            // No catching up: a timer faster than the frame keeps no backlog.
+            if (t->elapsed + kEpsilon >= t->interval) t->elapsed = 0;
+            ++t->fired;
+            if (t->repeat != kRepeatForever && t->fired > t->repeat) {
+                t->dead = true;
+                needsSweep_ = true;
+            }
+            // Timers are only retired (never changed or freed) until the sweep after
+            // this loop, so the callback may unschedule or reschedule its own key.
+            t->callback(passed);
+        }
+    }
+
+    updating_ = false;
+    for (auto& p : pendingUpdates_) {
+        auto pos =
+            std::upper_bound(updates_.begin(), updates_.end(), p,
+                             [](const std::unique_ptr<UpdateEntry>& a,
+                                const std::unique_ptr<UpdateEntry>& b) { return a->priority < b->priority; });
+        updates_.insert(pos, std::move(p));
+    }
+    pendingUpdates_.clear();
+    sweep();
+}
+
+void Scheduler::sweep() {
+    if (!needsSweep_) return;
+    needsSweep_ = false;
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
+                                  [](const std::unique_ptr<UpdateEntry>& u) { return u->dead; }),
+                   updates_.end());
+    for (auto& entry : targets_) {
+        entry->timers.erase(std::remove_if(entry->timers.begin(), entry->timers.end(),
+                                           [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+                            entry->timers.end());
+    }
+    // A live target keeps its (possibly empty) entry: it carries the paused flag.
+    targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
+                                  [](const std::unique_ptr<TargetTimers>& e) { return e->dead; }),
+                   targets_.end());
+}
+
+}  // namespace engine
