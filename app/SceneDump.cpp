@@ -1,0 +1,113 @@
+#include "SceneDump.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/Sprite.h"
+
+namespace {
+
+std::string number(float v) {
+    if (!std::isfinite(v)) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", double(v));
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void indent(std::string& out, int depth) {
+    out.append(size_t(depth) * 2, ' ');
+}
+
+void dumpNode(const engine::Node* n, std::string& out, int depth) {
+    using engine::Point;
+    engine::AffineTransform world = n->nodeToWorldTransform();
+    Point anchorWorld = world.apply(n->getAnchorPointInPoints());
+    float sx = std::sqrt(world.a * world.a + world.b * world.b);
+    float sy = std::sqrt(world.c * world.c + world.d * world.d);
+    indent(out, depth);
+    out += "{\"class\": " + quoted(SceneDump::className(n));
+    out += ", \"tag\": " + std::to_string(n->getTag());
+    out += ", \"z\": " + std::to_string(n->getZOrder());
+    out += ", \"x\": " + number(anchorWorld.x) + ", \"y\": " + number(anchorWorld.y);
+    out += ", \"width\": " + number(n->getContentSize().width * sx);
+    out += ", \"height\": " + number(n->getContentSize().height * sy);
+    out += ", \"anchor\": [" + number(n->getAnchorPoint().x) + ", " + number(n->getAnchorPoint().y) + "]";
+    out += std::string(", \"visible\": ") + (n->isVisible() ? "true" : "false");
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(n))
+        out += ", \"image\": " + quoted(sprite->getImageName());
+    const auto& children = n->getChildren();
+    if (children.empty()) {
+        out += ", \"children\": []}";
+        return;
+    }
+    out += ", \"children\": [\n";
+    for (size_t i = 0; i < children.size(); ++i) {
+        dumpNode(children[i], out, depth + 1);
+        out += i + 1 < children.size() ? ",\n" : "\n";
+    }
+    indent(out, depth);
+    out += "]}";
+}
+
+}  // namespace
+
+std::string SceneDump::className(const engine::Node* node) {
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : node->getClassName();
+    std::free(demangled);
+    // Engine classes live in a namespace; the game's do not. Report the bare name.
+    size_t colon = name.rfind("::");
+    if (colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+
+std::string SceneDump::toJson(engine::Node* root) {
+    if (!root) return "null\n";
+    std::string out;
+    dumpNode(root, out, 0);
+    out += "\n";
+    return out;
+}

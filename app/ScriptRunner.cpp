@@ -1,0 +1,231 @@
+#include "ScriptRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "SceneDump.h"
+#include "engine/2d/AffineTransform.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/desktop/TextInputRouter.h"
+#include "engine/render/SurfaceRenderer.h"
+
+using engine::Director;
+
+namespace {
+
+// Scripts larger than this are not automation but a mistake.
+constexpr size_t kMaxScriptBytes = 4u * 1024u * 1024u;
+// No single wait, drag or sync may ask for more than a day.
+constexpr float kMaxSeconds = 86400.0f;
+
+bool toNumber(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 1e7) return false;
+    out = float(v);
+    return true;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+int framesFor(float seconds) {
+    double interval = Director::getInstance()->getAnimationInterval();
+    return int(std::lround(seconds / interval));
+}
+
+void step() {
+    Director::getInstance()->mainLoop(float(Director::getInstance()->getAnimationInterval()));
+}
+
+}  // namespace
+
+bool ScriptRunner::load(const std::string& path, std::string& error) {
+    std::string text;
+    if (!engine::FileUtils::readFile(path, text, kMaxScriptBytes)) {
+        error = path + ": cannot read the script (missing, unreadable or larger than 4 MB)";
+        return false;
+    }
+    return parse(text, path, error);
+}
+
+bool ScriptRunner::parse(const std::string& text, const std::string& sourceName, std::string& error) {
+    commands_.clear();
+    source_ = sourceName;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            error = sourceName + ":" + std::to_string(lineNo) + ": " + why;
+            commands_.clear();
+            return false;
+        };
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        std::vector<std::string> args;
+        for (std::string a; words >> a;) args.push_back(a);
+        std::string rest = trim(line.substr(word.size()));
+
+        Command c;
+        c.line = lineNo;
+        c.name = word;
+        auto numbers = [&](size_t count) {
+            if (args.size() != count) return false;
+            for (const std::string& a : args) {
+                float v = 0;
+                if (!toNumber(a, v)) return false;
+                c.numbers.push_back(v);
+            }
+            return true;
+        };
+        if (word == "wait") {
+            if (!numbers(1) || c.numbers[0] < 0 || c.numbers[0] > kMaxSeconds)
+                return fail("wait needs SECONDS (a number from 0 to 86400)");
+        } else if (word == "sync") {
+            if (args.empty())
+                c.numbers.push_back(30.0f);
+            else if (!numbers(1) || c.numbers[0] <= 0 || c.numbers[0] > kMaxSeconds)
+                return fail("sync takes an optional SECONDS (a number above 0)");
+        } else if (word == "tap") {
+            if (!numbers(2)) return fail("tap needs X Y (design points)");
+        } else if (word == "drag") {
+            if (!numbers(5) || c.numbers[4] < 0 || c.numbers[4] > kMaxSeconds)
+                return fail("drag needs X1 Y1 X2 Y2 SECONDS");
+        } else if (word == "key") {
+            if (args.size() != 1 || (args[0] != "back" && args[0] != "enter"))
+                return fail("key needs \"back\" or \"enter\"");
+            c.name = "key " + args[0];
+        } else if (word == "type") {
+            if (rest.empty()) return fail("type needs TEXT");
+            c.text = rest;
+        } else if (word == "shot" || word == "dump") {
+            if (rest.empty()) return fail(word + " needs FILE");
+            c.text = rest;
+        } else if (word == "quit") {
+            if (!args.empty()) return fail("quit takes no argument");
+        } else {
+            return fail("unknown command \"" + word + "\"");
+        }
+        commands_.push_back(c);
+    }
+    return true;
+}
+
+void ScriptRunner::advance(float seconds) {
+    for (int i = framesFor(seconds); i > 0 && !Director::getInstance()->isEnded(); --i) step();
+}
+
+bool ScriptRunner::screenshot(const std::string& path, std::string& error) {
+    if (!surface_) {
+        error = "no drawing surface for a screenshot (OpenGL ES through EGL is unavailable)";
+        return false;
+    }
+    Director* d = Director::getInstance();
+    // Draw what the tree is now: input since the last frame may have changed it.
+    surface_->beginFrame();
+    if (engine::Scene* scene = d->getRunningScene())
+        scene->visit(*surface_, engine::AffineTransform::identity(), 1.0f);
+    surface_->endFrame();
+    std::filesystem::path p(path);
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    if (!surface_->writePng(path)) {
+        error = "cannot write the screenshot " + path;
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::execute(const Command& c, std::string& error) {
+    Director* d = Director::getInstance();
+    engine::TouchDispatcher* touches = d->getTouchDispatcher();
+    const auto& n = c.numbers;
+    if (c.name == "wait") {
+        advance(n[0]);
+    } else if (c.name == "sync") {
+        using Clock = std::chrono::steady_clock;
+        auto deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n[0]));
+        for (;;) {
+            engine::MainThreadQueue::shared().drain();
+            if (engine::BackgroundWork::inFlight() == 0 && engine::MainThreadQueue::shared().pending() == 0)
+                break;
+            if (Clock::now() >= deadline) {
+                // Not an error: the script goes on and shows what the game shows for a slow network.
+                engine::log("script: sync gave up after %g s with %d requests in flight", double(n[0]),
+                            engine::BackgroundWork::inFlight());
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // Completions may have changed the tree; let it settle into a frame.
+        step();
+    } else if (c.name == "tap") {
+        touches->touchBegan(0, engine::Point(n[0], n[1]));
+        touches->touchEnded(0, engine::Point(n[0], n[1]));
+    } else if (c.name == "drag") {
+        int frames = std::max(1, framesFor(n[4]));
+        touches->touchBegan(0, engine::Point(n[0], n[1]));
+        for (int i = 1; i <= frames; ++i) {
+            step();
+            float t = float(i) / float(frames);
+            touches->touchMoved(0, engine::Point(n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t));
+        }
+        touches->touchEnded(0, engine::Point(n[2], n[3]));
+    } else if (c.name == "key back") {
+        d->dispatchBackKey();
+    } else if (c.name == "key enter") {
+        if (!engine::TextInputRouter::submit())
+            engine::log("script: key enter with no text field being edited");
+    } else if (c.name == "type") {
+        if (!engine::TextInputRouter::insertText(c.text)) {
+            error = "type: no text field is being edited";
+            return false;
+        }
+    } else if (c.name == "shot") {
+        return screenshot(c.text, error);
+    } else if (c.name == "dump") {
+        std::string json = SceneDump::toJson(d->getRunningScene());
+        std::filesystem::path p(c.text);
+        std::error_code ec;
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+        if (!engine::FileUtils::writeFileAtomically(c.text, json)) {
+            error = "cannot write the dump " + c.text;
+            return false;
+        }
+    } else if (c.name == "quit") {
+        quit_ = true;
+    }
+    return true;
+}
+
+bool ScriptRunner::run(std::string& error) {
+    for (const Command& c : commands_) {
+        std::string why;
+        if (!execute(c, why)) {
+            error = source_ + ":" + std::to_string(c.line) + ": " + why;
+            return false;
+        }
+        if (quit_ || Director::getInstance()->isEnded()) break;
+    }
+    return true;
+}

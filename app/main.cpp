@@ -1,0 +1,209 @@
+// slotgame: the desktop program. Opens the game in a window when there is a
+// display, runs it headless otherwise (or with --headless), and runs
+// automation scripts on the virtual clock. See app/README.md.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "GameEntry.h"
+#include "ScriptRunner.h"
+#include "engine/2d/Scene.h"
+#include "engine/audio/SdlSoundPlayer.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/desktop/DesktopDriver.h"
+#include "engine/render/SurfaceRenderer.h"
+#include "engine/render/Window.h"
+
+#ifndef SLOT_DEFAULT_CONTENT_DIR
+#define SLOT_DEFAULT_CONTENT_DIR "content/package"
+#endif
+
+namespace {
+
+// The settings key under which the game finds the server's base URL.
+const char* kServerUrlKey = "ServerBaseURL";
+const char* kAppFolder = "com.marigold.Game";
+
+struct Options {
+    bool headless = false;
+    std::string dataDir, contentDir = SLOT_DEFAULT_CONTENT_DIR, script, screenshot, serverUrl;
+};
+
+void usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: slotgame [--headless] [--data-dir DIR] [--content DIR] [--script FILE]\n"
+                 "                [--screenshot FILE] [--server-url URL]\n"
+                 "  --headless         no window even when a display exists\n"
+                 "  --data-dir DIR     writable directory (default: the user's data directory/%s)\n"
+                 "  --content DIR      packaged content root (default: %s)\n"
+                 "  --script FILE      run an automation script headless, then exit\n"
+                 "  --screenshot FILE  headless: write a PNG of the last frame\n"
+                 "  --server-url URL   game server base URL, stored in the settings\n",
+                 kAppFolder, SLOT_DEFAULT_CONTENT_DIR);
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+                std::fprintf(stderr, "slotgame: %s needs a value\n", a.c_str());
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--server-url") {
+            if (!value(o.serverUrl)) return false;
+        } else if (a == "--help" || a == "-h") {
+            usage(stdout);
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "slotgame: unknown option %s\n", a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseOptions(argc, argv, o)) {
+        usage(stderr);
+        return 2;
+    }
+    bool headless = o.headless || !o.script.empty() || !hasDisplay();
+    // Headless runs and CI have no sound card; SDL's dummy driver keeps the mixer working.
+    if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    if (o.dataDir.empty()) o.dataDir = engine::FileUtils::defaultUserDataDirectory(kAppFolder);
+    if (!engine::FileUtils::createDirectory(o.dataDir)) {
+        std::fprintf(stderr, "slotgame: cannot create the data directory %s\n", o.dataDir.c_str());
+        return 1;
+    }
+    engine::FileUtils::setWritablePath(o.dataDir);
+    if (!engine::FileUtils::isDirectoryExist(o.contentDir))
+        std::fprintf(stderr, "slotgame: content directory %s does not exist\n", o.contentDir.c_str());
+    engine::FileUtils::setContentRoot(o.contentDir);
+    if (!o.serverUrl.empty()) {
+        engine::UserDefault::shared().setStringForKey(kServerUrlKey, o.serverUrl);
+        engine::UserDefault::shared().flush();
+    }
+
+    std::unique_ptr<ScriptRunner> runner;
+    if (!o.script.empty()) {
+        runner.reset(new ScriptRunner);
+        std::string error;
+        if (!runner->load(o.script, error)) {
+            std::fprintf(stderr, "slotgame: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    auto sound = std::make_unique<engine::SdlSoundPlayer>();
+    engine::SoundPlayer::setInstance(sound.get());
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ShowAll);
+    director->setContentScaleFactor(2.0f);
+    std::unique_ptr<engine::Application> app(createGameApplication());
+    if (app) {
+        if (!app->applicationDidFinishLaunching()) {
+            std::fprintf(stderr, "slotgame: the game refused to launch\n");
+            return 1;
+        }
+    } else {
+        director->runWithScene(engine::Scene::create());
+    }
+    engine::Size design = director->getDesignResolutionSize();
+    float scale = director->getContentScaleFactor();
+
+    std::unique_ptr<engine::Window> window;
+    if (!headless) {
+        window = engine::Window::create("Slots", int(design.width * scale), int(design.height * scale),
+                                        design.width, design.height, scale);
+        if (!window) std::fprintf(stderr, "slotgame: no window; running headless\n");
+        headless = !window;
+    }
+    std::unique_ptr<engine::SurfaceRenderer> surface;
+    if (headless) {
+        surface = engine::SurfaceRenderer::create(design.width, design.height, scale);
+        if (surface) {
+            director->setFrameSize(float(surface->pixelWidth()), float(surface->pixelHeight()));
+            director->setRenderer(surface.get());
+        } else {
+            std::fprintf(stderr,
+                         "slotgame: no OpenGL ES surface; drawing nothing, screenshots unavailable\n");
+            director->setFrameSize(design.width * scale, design.height * scale);
+        }
+    }
+
+    int status = 0;
+    if (window) {
+        status = engine::DesktopDriver(*window, app.get()).run();
+    } else {
+        ScriptRunner shots(surface.get());
+        std::string error;
+        if (runner) {
+            runner->setSurface(surface.get());
+            if (!runner->run(error)) {
+                std::fprintf(stderr, "slotgame: %s\n", error.c_str());
+                status = 1;
+            }
+        } else if (o.screenshot.empty()) {
+            // The demo: a few seconds of the game with a picture early and late.
+            std::string dir = engine::FileUtils::getWritablePath() + "screenshots/";
+            ScriptRunner::advance(1.0f);
+            if (shots.screenshot(dir + "demo-1.png", error))
+                std::printf("slotgame: wrote %sdemo-1.png\n", dir.c_str());
+            ScriptRunner::advance(5.0f);
+            if (shots.screenshot(dir + "demo-2.png", error))
+                std::printf("slotgame: wrote %sdemo-2.png\n", dir.c_str());
+            if (!error.empty()) std::fprintf(stderr, "slotgame: %s\n", error.c_str());
+        } else {
+            ScriptRunner::advance(1.0f);
+        }
+        if (status == 0 && !o.screenshot.empty()) {
+            if (!shots.screenshot(o.screenshot, error)) {
+                std::fprintf(stderr, "slotgame: %s\n", error.c_str());
+                status = 1;
+            }
+        }
+    }
+
+    // Scenes and caches go while the renderer that holds their GPU copies still exists.
+    director->reset();
+    director->setRenderer(nullptr);
+    app.reset();
+    surface.reset();
+    window.reset();
+    engine::SoundPlayer::setInstance(nullptr);
+    sound.reset();
+    SDL_Quit();
+    return status;
+}
