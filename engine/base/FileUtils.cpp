@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,13 @@ std::string joined(const std::string& dir, const std::string& name) {
 }
 }  // namespace
 
-void FileUtils::setContentRoot(const std::string& dir) { contentRoot() = dir.empty() ? "." : dir; }
+void FileUtils::setContentRoot(const std::string& dir) {
+    contentRoot() = dir.empty() ? "." : dir;
+}
 
-const std::string& FileUtils::getContentRoot() { return contentRoot(); }
+const std::string& FileUtils::getContentRoot() {
+    return contentRoot();
+}
 
 void FileUtils::setWritablePath(const std::string& dir) {
     std::string path = dir.empty() ? "." : dir;
@@ -38,7 +43,9 @@ void FileUtils::setWritablePath(const std::string& dir) {
     writablePath() = path;
 }
 
-const std::string& FileUtils::getWritablePath() { return writablePath(); }
+const std::string& FileUtils::getWritablePath() {
+    return writablePath();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) {
     if (name.empty()) return "";
@@ -80,7 +87,9 @@ bool FileUtils::createDirectory(const std::string& path) {
     return isDirectoryExist(path);
 }
 
-bool FileUtils::removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool FileUtils::readFile(const std::string& path, std::string& out, size_t maxBytes) {
     out.clear();
@@ -98,8 +107,22 @@ bool FileUtils::readFile(const std::string& path, std::string& out, size_t maxBy
     return true;
 }
 
+namespace {
+std::function<void(const std::string&)>& beforeRenameHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+std::atomic<unsigned> tempCounter{0};
+}  // namespace
+
+void FileUtils::setBeforeRenameHook(std::function<void(const std::string& tempPath)> hook) {
+    beforeRenameHook() = std::move(hook);
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".tmp." + std::to_string(::getpid());
+    // The counter keeps two threads of one process writing the same file off each other's temporary.
+    std::string temp =
+        path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(tempCounter.fetch_add(1));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         log("files: cannot write %s", temp.c_str());
@@ -119,6 +142,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     }
     bool ok = ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    if (ok && beforeRenameHook()) beforeRenameHook()(temp);
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         log("files: cannot replace %s", path.c_str());

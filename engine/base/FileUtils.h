@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace engine {
 // package) and the writable directory (downloads, settings, cookies). Both are
 // settings of the process; the desktop driver fills them from the command line.
 class FileUtils {
-public:
+  public:
     static void setContentRoot(const std::string& dir);
     static const std::string& getContentRoot();
     static void setWritablePath(const std::string& dir);
@@ -31,6 +32,9 @@ public:
     // Writes a temporary file beside `path`, flushes it to disk and renames it
     // over `path`, so a crash leaves either the old or the new file, never half.
     static bool writeFileAtomically(const std::string& path, const std::string& bytes);
+    // Tests only: runs after the temporary file is flushed and before the rename,
+    // so a test can stop the process exactly there (a crash between the two).
+    static void setBeforeRenameHook(std::function<void(const std::string& tempPath)> hook);
     // The default writable directory of the desktop: $XDG_DATA_HOME/<app> or ~/.local/share/<app>.
     static std::string defaultUserDataDirectory(const std::string& appFolder);
 };
