@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/2d/Label.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Sprite.h"
+#include "engine/ui/MenuItem.h"
 
 namespace {
 
@@ -74,8 +76,13 @@ void dumpNode(const engine::Node* n, std::string& out, int depth) {
     out += ", \"height\": " + number(n->getContentSize().height * sy);
     out += ", \"anchor\": [" + number(n->getAnchorPoint().x) + ", " + number(n->getAnchorPoint().y) + "]";
     out += std::string(", \"visible\": ") + (n->isVisible() ? "true" : "false");
-    if (auto* sprite = dynamic_cast<const engine::Sprite*>(n))
+    if (auto* item = dynamic_cast<const engine::MenuItem*>(n))
+        out += std::string(", \"enabled\": ") + (item->isEnabled() ? "true" : "false");
+    if (auto* label = dynamic_cast<const engine::Label*>(n)) {
+        out += ", \"text\": " + quoted(label->getString());
+    } else if (auto* sprite = dynamic_cast<const engine::Sprite*>(n)) {
         out += ", \"image\": " + quoted(sprite->getImageName());
+    }
     const auto& children = n->getChildren();
     if (children.empty()) {
         out += ", \"children\": []}";

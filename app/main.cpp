@@ -19,6 +19,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/desktop/DesktopDriver.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/render/TtfRasterizer.h"
 #include "engine/render/Window.h"
 
 #ifndef SLOT_DEFAULT_CONTENT_DIR
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
 
     auto sound = std::make_unique<engine::SdlSoundPlayer>();
     engine::SoundPlayer::setInstance(sound.get());
+    auto text = std::make_unique<engine::TtfRasterizer>();
+    engine::TextRasterizer::install(text.get());
 
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ShowAll);
@@ -202,6 +205,8 @@ int main(int argc, char** argv) {
     app.reset();
     surface.reset();
     window.reset();
+    engine::TextRasterizer::install(nullptr);
+    text.reset();
     engine::SoundPlayer::setInstance(nullptr);
     sound.reset();
     SDL_Quit();

@@ -104,10 +104,9 @@ GlesRenderer::~GlesRenderer() {
 }
 
 void GlesRenderer::releaseGl() {
-    for (auto& e : gpu_) {
-        e.second->owner->rendererHandle = nullptr;
-        freeGpu(e.second);
-    }
+    // Owners may already be gone (a texture that died without telling us), so
+    // their handles are left alone; a stale handle never matches a new renderer's entry.
+    for (auto& e : gpu_) freeGpu(e.second);
     gpu_.clear();
     if (program_) glDeleteProgram(program_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
