@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace testsupport {
+
+// A small HTTP server on 127.0.0.1 with an ephemeral port that answers each
+// path with a scripted reply and records every request it saw. It exists for
+// the replies a real game server rarely sends (an HTML page with status 200, a
+// 500 with a body, a reply that never comes).
+class ScriptedServer {
+  public:
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        std::vector<std::string> setCookies;  // full Set-Cookie values
+        bool never = false;                   // hold the connection until the server stops
+    };
+    struct Seen {
+        std::string path;  // with the query, if any
+        std::string body;
+        std::string cookie;  // the Cookie header, "" when none
+        std::map<std::string, std::string> headers;
+    };
+    using Script = std::function<Reply(const Seen& request)>;
+    static Reply reply(int status, std::string body, std::string contentType = "application/json") {
+        Reply r;
+        r.status = status;
+        r.body = std::move(body);
+        r.contentType = std::move(contentType);
+        return r;
+    }
+
+    ScriptedServer();
+    ~ScriptedServer();
+
+    // Replies for one path (matched with its query string); later calls replace earlier ones.
+    void on(const std::string& path, Reply reply);
+    void on(const std::string& path, Script script);
+    // The base URL, "http://127.0.0.1:PORT".
+    std::string url() const;
+    int port() const { return port_; }
+
+    std::vector<Seen> seen() const;
+    size_t seenCount() const;
+    // Bounded wait for at least `count` requests.
+    bool waitForRequests(size_t count, std::chrono::milliseconds limit);
+
+    void stop();
+
+  private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, Script> scripts_;
+    std::vector<Seen> seen_;
+    bool stopping_ = false;
+};
+
+// Runs the main thread queue until `done` is true or `limit` passes.
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+}  // namespace testsupport
