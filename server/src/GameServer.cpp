@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "server/src/SessionStore.h"
@@ -70,6 +71,8 @@ void GameServer::reply(const httplib::Request& req, httplib::Response& res, cons
     res.status = r.status;
     res.set_content(r.body, r.contentType.c_str());
     if (!r.setCookie.empty()) res.set_header("Set-Cookie", r.setCookie);
+    // An oversized body was left unread; the connection cannot carry another request.
+    if (r.status == 413) res.set_header("Connection", "close");
     res.set_header("Cache-Control", "no-store");
     char line[512];
     std::snprintf(line, sizeof line, "%s %s %d result=%s %.2fms", req.method.c_str(), req.path.c_str(),
@@ -79,16 +82,32 @@ void GameServer::reply(const httplib::Request& req, httplib::Response& res, cons
 }
 
 void GameServer::post(const std::string& path, Handler handler) {
-    http_.Post(base + path, [this, handler](const httplib::Request& req, httplib::Response& res) {
+    // The body is read through a content reader so that the limit is ours
+    // alone: httplib would otherwise refuse form bodies above 8 KiB by itself.
+    http_.Post(base + path, [this, handler](const httplib::Request& req, httplib::Response& res,
+                                            const httplib::ContentReader& content) {
         double start = monotonicMs();
+        std::string body;
+        bool tooLarge =
+            req.has_header("Content-Length") &&
+            std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > maxBodyBytes;
+        if (!tooLarge)
+            content([&](const char* data, size_t length) {
+                if (body.size() + length > maxBodyBytes) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, length);
+                return true;
+            });
         ServiceReply r;
-        if (req.body.size() > maxBodyBytes) {
+        if (tooLarge) {
             r = ServiceReply::text("Payload Too Large", "413");
             r.status = 413;
         } else {
             try {
                 ServiceRequest request;
-                request.form = FormBody::parse(req.body);
+                request.form = FormBody::parse(body);
                 request.token = SessionStore::tokenFromCookieHeader(req.get_header_value("Cookie"));
                 request.args = req.get_param_value("args");
                 r = handler(request);
@@ -104,7 +123,9 @@ void GameServer::post(const std::string& path, Handler handler) {
 }
 
 void GameServer::routes() {
-    http_.set_payload_max_length(maxBodyBytes);
+    // One byte more than we accept, so that a chunked body over the limit shows
+    // itself in the reader instead of arriving cut to size.
+    http_.set_payload_max_length(maxBodyBytes + 1);
     http_.set_keep_alive_max_count(100000);
     http_.set_keep_alive_timeout(30);
     http_.set_read_timeout(30);

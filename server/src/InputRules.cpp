@@ -24,8 +24,10 @@ const pcre2_code* compiled(const char* pattern) {
     if (it != cache.end()) return it->second.get();
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, 0, &error,
-                                     &offset, nullptr);
+    // DOLLAR_ENDONLY: "$" must not accept a trailing newline, which no form can
+    // type but a hand-made request can send.
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_DOLLAR_ENDONLY, &error, &offset, nullptr);
     cache[pattern].reset(code);
     return code;
 }

@@ -242,6 +242,11 @@ ServiceReply PlayService::updateProfile(const ServiceRequest& request) {
     int stake = 0, segment = 0;
     if (credits) {
         if (matchesWheelSpin(ctx_.catalog.wheel(), c, player.chips, stake, segment)) {
+            // The wheel turns for eight seconds; faster spins are not a player's.
+            Statement last = ctx_.db.prepare("SELECT MAX(created_at) FROM wheel_spins WHERE player_id = ?1");
+            last.bind(1, playerId);
+            if (last.step() && !last.isNull(0) && now - last.integer(0) < wheelInterval)
+                return refused("wheel spun again too soon");
             Statement st = ctx_.db.prepare(
                 "INSERT INTO wheel_spins(player_id, stake, segment, created_at) VALUES(?1, ?2, ?3, ?4)");
             st.bind(1, playerId).bind(2, stake).bind(3, segment).bind(4, now).run();
@@ -334,13 +339,10 @@ ServiceReply PlayService::wheelRecord(const ServiceRequest& request) {
     if (cls == 1) {
         Statement find = ctx_.db.prepare(
             "SELECT id FROM wheel_spins WHERE player_id = ?1 AND stake = ?2 AND created_at >= ?3 ORDER BY id "
+            "DESC "
             "LIMIT 1");
         find.bind(1, playerId).bind(2, stake).bind(3, now - 600);
         if (find.step()) matched = find.integer(0);
-        if (matched) {
-            Statement drop = ctx_.db.prepare("DELETE FROM wheel_spins WHERE id = ?1");
-            drop.bind(1, matched).run();
-        }
     }
     Statement st = ctx_.db.prepare(
         "INSERT INTO wheel_records(player_id, class, stake, chips, experience, boost3, boost5, "

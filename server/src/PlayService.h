@@ -17,6 +17,7 @@ class PlayService {
     // started from the same record, so a little slack avoids a false refusal.
     static constexpr double bonusSlack = 5;
     static constexpr long long grantLifetime = 3600;
+    static constexpr long long wheelInterval = 5;
 
     explicit PlayService(ServerContext& context) : ctx_(context) {}
 

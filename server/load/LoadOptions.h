@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// What slot-load is asked to do. It only ever talks to a server on this
+// machine and is bounded in players and time.
+struct LoadOptions {
+    std::string url = "http://127.0.0.1:8080";
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    int players = 32;
+    int seconds = 10;
+    int mapLevel = 1;
+    int lines = 9;
+    double bet = 1;
+    int updateEvery = 10;  // one profile update after this many spin reports
+
+    static constexpr int maxPlayers = 1000;
+    static constexpr int maxSeconds = 3600;
+
+    bool parse(int argc, char** argv, std::string& error);
+    static std::string usage();
+};

@@ -1,0 +1,151 @@
+#include "server/load/LoadPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+LoadPlayer::LoadPlayer(const LoadOptions& options, int index, const std::string& runId)
+    : options_(options), client_(options.host, options.port) {
+    client_.set_keep_alive(true);
+    client_.set_connection_timeout(2, 0);
+    client_.set_read_timeout(10, 0);
+    // Names must pass the account rule: 3 to 12 letters, digits or underscores.
+    name_ = "L" + runId + std::to_string(index);
+    password_ = "pw" + runId + std::to_string(index);
+    device_ = "load-" + runId + "-" + std::to_string(index);
+    rng_ = 2654435761u * static_cast<unsigned>(index + 1) + 12345u;
+    latencies_.reserve(1 << 16);
+}
+
+unsigned LoadPlayer::next() {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return rng_;
+}
+
+long long LoadPlayer::centsOf(const Json::Value& info) {
+    return std::llround(std::stod(info["user_totalMoney"].asString()) * 100.0);
+}
+
+LoadPlayer::Reply LoadPlayer::post(const std::string& path, const std::string& body, bool timed) {
+    httplib::Headers headers;
+    if (!cookie_.empty()) headers.emplace("Cookie", cookie_);
+    auto start = std::chrono::steady_clock::now();
+    auto res = client_.Post(("/kestrel/SlotMachine/" + path).c_str(), headers, body,
+                            "application/x-www-form-urlencoded");
+    auto ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++requests_;
+    Reply reply;
+    if (!res || res->status != 200) return reply;
+    if (timed) latencies_.push_back(ms);
+    if (path == "register.php") {
+        std::string set = res->get_header_value("Set-Cookie");
+        cookie_ = set.substr(0, set.find(';'));
+    }
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    reply.ok = reader->parse(res->body.data(), res->body.data() + res->body.size(), &reply.json, &errors) &&
+               reply.json.isObject();
+    return reply;
+}
+
+bool LoadPlayer::signUp(std::string& error) {
+    std::string body = "&DeviceID=" + device_ + "&userheadepic=user_headpic-01.png&username=" + name_ +
+                       "&password=" + password_ + "&userType=RealUser&AppID=AndroidMarigold&localcountry=XX";
+    Reply r = post("register.php", body, false);
+    if (!r.ok || r.json["result"].asString() != "4" || cookie_.empty()) {
+        error =
+            "registration of " + name_ + " failed" + (r.ok ? ": result " + r.json["result"].asString() : "");
+        return false;
+    }
+    const Json::Value& info = r.json["userinfo"];
+    expectedCents_ = centsOf(info);
+    expectedExp_ = std::atoll(info["user_experence"].asString().c_str());
+    grade_ = info["user_grade"].asInt();
+    return true;
+}
+
+void LoadPlayer::pendingSpinResolved(const Json::Value& info) {
+    long long cents = centsOf(info);
+    long long exp = std::atoll(info["user_experence"].asString().c_str());
+    int grade = info["user_grade"].asInt();
+    ++inDoubt_;
+    if (exp != expectedExp_) {
+        // The lost reply's spin was applied: the balance must be the spin's
+        // change plus, only when the level rose, the level-up reward.
+        long long reward = cents - (expectedCents_ + pendingDeltaCents_);
+        if (reward >= 0 && (reward == 0 || grade > grade_)) {
+            expectedCents_ = cents;
+        } else {
+            expectedCents_ += pendingDeltaCents_;
+            ++unexpected_;
+        }
+        expectedExp_ = exp;
+    }
+    grade_ = grade;
+    pending_ = false;
+}
+
+void LoadPlayer::run(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& stop) {
+    char body[512];
+    const double spend = options_.lines * options_.bet;
+    long long n = 0;
+    while (!stop && std::chrono::steady_clock::now() < deadline) {
+        if (pending_ || ++n % options_.updateEvery == 0) {
+            Reply r = post("updateuserinfo_.php", pending_ ? "" : "user_signature=load", !pending_);
+            if (!r.ok || r.json["result"].asString() != "2") {
+                ++failures_;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            if (pending_)
+                pendingSpinResolved(r.json["userinfo"]);
+            else if (centsOf(r.json["userinfo"]) != expectedCents_)
+                ++unexpected_;
+            continue;
+        }
+        // Half the spins lose; the others pay one to three times the stake.
+        unsigned roll = next() % 10;
+        double win = roll < 5 ? 0 : roll < 7 ? spend : roll < 9 ? 2 * spend : 3 * spend;
+        std::snprintf(body, sizeof body,
+                      "username=%s&originMoney=0&winChip=%f&spendChip=%f&timesType=0&bonusNum=0&scatterNum=0&"
+                      "lineNum=%d&bets=%f&mapLevel=%d&winMultipleTimes=0&levelUpReward=0.000000",
+                      name_.c_str(), win, spend, options_.lines, options_.bet, options_.mapLevel);
+        long long delta = std::llround(win * 100.0) - std::llround(spend * 100.0);
+        Reply r = post("gameprocess_.php", body, true);
+        if (!r.ok) {
+            ++failures_;
+            pending_ = true;
+            pendingDeltaCents_ = delta;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        std::string result = r.json["result"].asString();
+        if (result == "2") {
+            ++spins_;
+            const Json::Value& info = r.json["userinfo"];
+            expectedCents_ += delta + std::llround(info["user_levelUpReward"].asDouble() * 100.0);
+            expectedExp_ = std::atoll(info["user_experence"].asString().c_str());
+            grade_ = info["user_grade"].asInt();
+            if (centsOf(info) != expectedCents_) ++unexpected_;
+        } else if (result != "5") {
+            ++unexpected_;
+        }
+    }
+}
+
+bool LoadPlayer::finish() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Reply r = post("updateuserinfo_.php", "", false);
+        if (r.ok && r.json["result"].asString() == "2") {
+            if (pending_) pendingSpinResolved(r.json["userinfo"]);
+            finalCents_ = centsOf(r.json["userinfo"]);
+            return finalCents_ == expectedCents_;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "server/src/FormBody.h"
+#include "server/src/InputRules.h"
+
+using slotserver::FormBody;
+using slotserver::InputRules;
+
+TEST(InputRules, NamesFollowThePossessivePattern) {
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"ab", false},          {"_abc", false},          {"a_b", true},
+        {"abcdefghijkl", true}, {"abcdefghijklm", false}, {"pass_", true},
+        {"pa-ss", false},       {"' OR 1=1 --", false},   {"", false},
+        {"1a2", true},          {"abc\n", false},         {"ab c", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InputRules::isValidName(c.text), c.valid) << c.text;
+}
+
+TEST(InputRules, StdRegexWouldLetAThirteenCharacterNamePass) {
+    // Why the server uses PCRE2: std::regex reads "{1}+" as a repetition.
+    std::regex lenient(InputRules::namePattern());
+    EXPECT_TRUE(std::regex_search("abcdefghijklm", lenient));
+    EXPECT_FALSE(InputRules::isValidName("abcdefghijklm"));
+}
+
+TEST(InputRules, EmailIsFoundAnywhereInTheText) {
+    EXPECT_TRUE(InputRules::isValidEmail("write to me at bob.smith@example.org please"));
+    EXPECT_TRUE(InputRules::isValidEmail("a@b.io"));
+    EXPECT_FALSE(InputRules::isValidEmail("bob.example.org"));
+    EXPECT_FALSE(InputRules::isValidEmail("bob@example"));
+}
+
+TEST(InputRules, ReservedNamesAndAvatars) {
+    for (const char* n : {"admin", "ADMIN", "GM", "gm"}) EXPECT_TRUE(InputRules::isReservedName(n)) << n;
+    EXPECT_FALSE(InputRules::isReservedName("admin1"));
+    EXPECT_TRUE(InputRules::isValidAvatar("user_headpic-01.png"));
+    EXPECT_TRUE(InputRules::isValidAvatar("user_headpic-30.png"));
+    for (const char* n : {"user_headpic-7.png", "user_headpic-31.png", "user_headpic-00.png", "../x.png", ""})
+        EXPECT_FALSE(InputRules::isValidAvatar(n)) << n;
+}
+
+TEST(FormBody, KeepsOrderDuplicatesAndEncodedSeparators) {
+    FormBody f = FormBody::parse("user_cherry=-5&user_signature=a%26b%3Dc+d&user_cherry=2&empty=&=x&flag");
+    ASSERT_EQ(f.fields().size(), 5u);
+    EXPECT_EQ(f.get("user_signature"), "a&b=c d");
+    EXPECT_EQ(f.fields()[2].second, "2");
+    EXPECT_TRUE(f.has("empty"));
+    EXPECT_TRUE(f.has("flag"));
+    long long n = 0;
+    EXPECT_TRUE(f.integer("user_cherry", n));
+    EXPECT_EQ(n, -5);
+    double d = 0;
+    for (const char* bad : {"", "1e999", "nan", "inf", " 1", "0x10", "1.5x"})
+        EXPECT_FALSE(FormBody::parseNumber(bad, d)) << bad;
+    EXPECT_TRUE(FormBody::parseNumber("25.000000", d));
+    EXPECT_DOUBLE_EQ(d, 25.0);
+}
