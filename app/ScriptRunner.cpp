@@ -182,6 +182,8 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
     } else if (c.name == "tap") {
         touches->touchBegan(0, engine::Point(n[0], n[1]));
         touches->touchEnded(0, engine::Point(n[0], n[1]));
+        // One frame, so what the tap started (a menu's call-back, a scene switch) shows in the next shot.
+        step();
     } else if (c.name == "drag") {
         int frames = std::max(1, framesFor(n[4]));
         touches->touchBegan(0, engine::Point(n[0], n[1]));
@@ -191,8 +193,10 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
             touches->touchMoved(0, engine::Point(n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t));
         }
         touches->touchEnded(0, engine::Point(n[2], n[3]));
+        step();
     } else if (c.name == "key back") {
         d->dispatchBackKey();
+        step();
     } else if (c.name == "key enter") {
         if (!engine::TextInputRouter::submit())
             engine::log("script: key enter with no text field being edited");

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptRunner.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/LayerColor.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/SurfaceRenderer.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemLabel.h"
+
+using namespace engine;
+
+TEST(ScriptRunnerTest, ErrorsNameTheLine) {
+    struct Case {
+        std::string script;
+        int line;
+        std::string words;
+    };
+    std::vector<Case> cases = {
+        {"wait 1\nfly 2\n", 2, "unknown command \"fly\""},
+        {"# comment\n\nwait\n", 3, "wait needs SECONDS"},
+        {"wait -1\n", 1, "wait needs SECONDS"},
+        {"wait 1s\n", 1, "wait needs SECONDS"},
+        {"tap 10\n", 1, "tap needs X Y"},
+        {"tap 10 y\n", 1, "tap needs X Y"},
+        {"drag 1 2 3 4\n", 1, "drag needs"},
+        {"key home\n", 1, "key needs"},
+        {"sync 0\n", 1, "sync takes"},
+        {"shot\n", 1, "shot needs FILE"},
+        {"dump   \n", 1, "dump needs FILE"},
+        {"type\n", 1, "type needs TEXT"},
+        {"wait 1\nwait 2\nquit now\n", 3, "quit takes no argument"},
+        {"wait nan\n", 1, "wait needs"},
+    };
+    for (const Case& c : cases) {
+        ScriptRunner r;
+        std::string error;
+        EXPECT_FALSE(r.parse(c.script, "test.txt", error)) << c.script;
+        EXPECT_EQ(error.rfind("test.txt:" + std::to_string(c.line) + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.words), std::string::npos) << error;
+        EXPECT_TRUE(r.commands().empty());
+    }
+}
+
+TEST(ScriptRunnerTest, ParsesEveryCommand) {
+    ScriptRunner r;
+    std::string error;
+    ASSERT_TRUE(
+        r.parse("wait 0.5\nsync\nsync 2\ntap 10 20\ndrag 1 2 3 4 0.25\nkey back\ntype hello world\n"
+                "key enter\nshot out/a.png\ndump out/a.json\nquit\n",
+                "s", error))
+        << error;
+    std::vector<std::string> names;
+    for (const auto& c : r.commands()) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"wait", "sync", "sync", "tap", "drag", "key back", "type",
+                                               "key enter", "shot", "dump", "quit"}));
+    EXPECT_EQ(r.commands()[1].numbers, std::vector<float>{30.0f});
+    EXPECT_EQ(r.commands()[6].text, "hello world");
+    EXPECT_EQ(r.commands()[8].text, "out/a.png");
+    EXPECT_EQ(r.commands()[4].line, 5);
+}
+
+TEST(ScriptRunnerTest, MissingScriptFileIsAnError) {
+    ScriptRunner r;
+    std::string error;
+    EXPECT_FALSE(r.load("/no/such/script.txt", error));
+    EXPECT_NE(error.find("/no/such/script.txt"), std::string::npos);
+}
+
+class ScriptRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = testing::TempDir() + "script-run/";
+        FileUtils::createDirectory(dir_);
+        Director* d = Director::getInstance();
+        d->reset();
+        d->setDesignResolutionSize(480, 320, ResolutionPolicy::ShowAll);
+        d->setContentScaleFactor(2.0f);
+        surface_ = SurfaceRenderer::create(480, 320, 2.0f);
+        if (surface_) d->setRenderer(surface_.get());
+    }
+    void TearDown() override {
+        Director::getInstance()->reset();
+        Director::getInstance()->setRenderer(nullptr);
+        surface_.reset();
+    }
+    std::string dir_;
+    std::unique_ptr<SurfaceRenderer> surface_;
+};
+
+TEST_F(ScriptRunTest, WaitTapAndShotDriveTheScene) {
+    if (!surface_) GTEST_SKIP() << "no OpenGL ES through EGL";
+    Scene* scene = Scene::create();
+    LayerColor* bg = LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320);
+    scene->addChild(bg);
+    int taps = 0;
+    Label* text = Label::create("press", "Arial", 20);
+    MenuItemLabel* item = MenuItemLabel::create(text, [&](Ref*) {
+        ++taps;
+        bg->setColor(Color3B{255, 0, 0});
+    });
+    Menu* menu = Menu::create(item, nullptr);
+    menu->setPosition(100, 100);
+    scene->addChild(menu);
+    Director::getInstance()->runWithScene(scene);
+
+    std::string png = dir_ + "shots/after.png";
+    ScriptRunner r(surface_.get());
+    std::string error;
+    ASSERT_TRUE(r.parse("wait 0.5\ntap 100 100\nshot " + png + "\nquit\nwait 100\n", "s", error)) << error;
+    double before = Director::getInstance()->getTotalTime();
+    ASSERT_TRUE(r.run(error)) << error;
+    EXPECT_TRUE(r.quitRequested());
+    EXPECT_EQ(taps, 1);
+    // 0.5 s of frames plus the frame after the tap; quit stops before "wait 100".
+    EXPECT_NEAR(Director::getInstance()->getTotalTime() - before, 0.5 + 1.0 / 60, 1e-3);
+
+    std::string bytes;
+    ASSERT_TRUE(FileUtils::readFile(png, bytes));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngWriter::decode(bytes, rgba, w, h));
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 640);
+    // The tapped background turned red.
+    const uint8_t* corner = &rgba[(size_t(10) * w + 10) * 4];
+    EXPECT_GT(corner[0], 200);
+    EXPECT_LT(corner[2], 50);
+}
+
+TEST_F(ScriptRunTest, FailingCommandNamesItsLine) {
+    Director::getInstance()->runWithScene(Scene::create());
+    ScriptRunner r(nullptr);
+    std::string error;
+    ASSERT_TRUE(r.parse("wait 0.1\n\nshot " + dir_ + "x.png\n", "run.txt", error));
+    EXPECT_FALSE(r.run(error));
+    EXPECT_EQ(error.rfind("run.txt:3: ", 0), 0u) << error;
+}
