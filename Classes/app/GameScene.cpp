@@ -1,5 +1,8 @@
 #include "app/GameScene.h"
 
+#include "app/SceneControl.h"
+#include "engine/2d/Scene.h"
+#include "engine/audio/SoundPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
 
@@ -10,9 +13,20 @@ GameScene::GameScene() {
 }
 
 GameScene::~GameScene() {
+    // The machine's sounds stay loaded: going back to it soon is common and
+    // reloading them is what would cost.
     engine::log("卸载音效");
     engine::log("卸载音乐");
     if (shared_ == this) shared_ = nullptr;
+}
+
+engine::Scene* GameScene::scene(int mapLevel) {
+    engine::Scene* scene = engine::Scene::create();
+    GameScene* layer = GameScene::create();
+    if (!scene || !layer) return scene;
+    layer->init(mapLevel);
+    scene->addChild(layer);
+    return scene;
 }
 
 GameScene* GameScene::shareDefault() {
@@ -21,10 +35,20 @@ GameScene* GameScene::shareDefault() {
 }
 
 bool GameScene::init() {
+    if (!engine::Layer::init()) return false;
+    setKeypadEnabled(true);
     return true;
 }
 
 bool GameScene::init(int mapLevel) {
     curMapLevel = mapLevel;
+    setTouchEnabled(true);
     return true;
+}
+
+void GameScene::keyBackClicked() {
+    engine::SoundPlayer* sound = engine::SoundPlayer::getInstance();
+    sound->playEffect("lobby.ogg");
+    sound->stopBackgroundMusic();
+    if (SceneControl* control = SceneControl::shareScene()) control->goMainScene();
 }

@@ -1,26 +1,43 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/2d/Layer.h"
+
+namespace engine {
+class Scene;
+}
 
 // The slot-machine scene's layer: the one object that knows which machine
-// (map level) is being played. The first instance constructed is the shared
-// one; a later instance never replaces it, and the destructor clears the
-// shared pointer only when it is this instance.
-class GameScene : public engine::Ref {
+// (map level) is being played. A new one is made for every visit to a
+// machine. The first instance constructed is the shared one; a later
+// instance never replaces it, and the destructor clears the shared pointer
+// only when it is this instance.
+//
+// scene(mapLevel) sets up the layer it has just made (not whichever layer is
+// shared), so a stray second instance can never receive another machine's
+// level; in the normal flow the two are the same object.
+class GameScene : public engine::Layer {
   public:
     ENGINE_CREATE_FUNC(GameScene)
 
+    static engine::Scene* scene(int mapLevel);
     // Null, after the "Assert error" box, when no slot-machine scene exists.
     static GameScene* shareDefault();
 
-    virtual bool init();
+    // Plain set-up: the back key.
+    bool init() override;
+    // The machine: its level, touches, and the machine's sounds.
     virtual bool init(int mapLevel);
     int getCurMapLevel() const { return curMapLevel; }
+    engine::Node* GetGameInfo() const { return gameInfo; }
+
+    // Back to the lobby.
+    void keyBackClicked() override;
 
     GameScene();
     ~GameScene() override;
 
   private:
     int curMapLevel = 1;
+    engine::Node* gameInfo = nullptr;
     static GameScene* shared_;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/FileOperation.h"
+#include "app/SCDataManager.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
@@ -70,6 +71,9 @@ std::string DownLoadResourceUrl::serverBaseUrl() {
 }
 
 bool DownLoadResourceUrl::start() {
+    // Its requests keep it alive until they complete; start() does not wait for them.
+    if (SCDataManager* config = SCDataManager::create()) config->refreshServerConfigForLocalData();
+
     std::string folder = FileOperation::getFilePath() + "/MapResource/";
     if (!FileOperation::createDirIfNotExist(folder)) {
         engine::messageBox("error", "Creating folder error !");

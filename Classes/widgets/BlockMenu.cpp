@@ -1,0 +1,37 @@
+#include "widgets/BlockMenu.h"
+
+#include <cstdarg>
+
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
+
+bool BlockMenu::init() {
+    return initWithItemsAndRegistration({});
+}
+
+// The engine's menu set-up gives every menu the ordinary registration; ours is set after it.
+bool BlockMenu::initWithItemsAndRegistration(const std::vector<engine::MenuItem*>& items) {
+    if (!initWithItems(items)) return false;
+    touchPriority_ = kTouchPriority;
+    swallowsTouches_ = kSwallowsTouches;
+    return true;
+}
+
+BlockMenu* BlockMenu::create(engine::MenuItem* first, ...) {
+    std::vector<engine::MenuItem*> items;
+    va_list args;
+    va_start(args, first);
+    for (engine::MenuItem* item = first; item; item = va_arg(args, engine::MenuItem*)) items.push_back(item);
+    va_end(args);
+    return createWithItems(items);
+}
+
+BlockMenu* BlockMenu::createWithItems(const std::vector<engine::MenuItem*>& items) {
+    BlockMenu* menu = new BlockMenu();
+    return engine::createAutoreleased(menu, menu->initWithItemsAndRegistration(items));
+}
+
+void BlockMenu::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority,
+                                                                               kSwallowsTouches);
+}

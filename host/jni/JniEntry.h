@@ -1,0 +1,35 @@
+#pragma once
+
+#include <jni.h>
+
+#include <functional>
+
+namespace host {
+
+// The native side of the phone's host: what the Java side calls into.
+//
+// - Library load (JNI_OnLoad): keeps the virtual machine, makes the JNI host
+//   the host of the process, points the writable directory at the
+//   application's private folder "/data/data/com.marigold.Game" unless the
+//   program set one, and reports JNI version 1.4.
+// - Native initialisation with the surface size,
+//   com.marigold.Game.GameRenderer.nativeInit(int width, int height): on
+//   the first call the director gets the surface as its frame, the game's
+//   application object is created and launched; on later calls (the GL
+//   context was recreated after a return to the foreground) the renderer's
+//   rebuild handler runs — shaders, primitive drawing, the state cache and
+//   every texture's GPU copy — and "event_come_to_foreground" is posted.
+class JniEntry {
+  public:
+    static JavaVM* javaVM();
+    // The phone renderer installs what rebuilding its GL state means.
+    static void setContextRebuildHandler(std::function<void()> handler);
+    // The body of nativeInit, callable without Java (tests, other drivers).
+    static void nativeInit(int width, int height);
+    // JNI_OnLoad's work for a given virtual machine.
+    static jint onLoad(JavaVM* vm);
+
+    static constexpr const char* kAndroidDataDirectory = "/data/data/com.marigold.Game";
+};
+
+}  // namespace host
