@@ -168,4 +168,29 @@ TEST_F(JniHostTest, WorkerThreadsAreAttachedForTheirCalls) {
     EXPECT_EQ(takeCalls(), "isExistFile(/MapResource/MapResource_3/MapScore.plist.present)");
 }
 
+// The phone's native library loaded the way the Java side loads it: library
+// load installs the JNI host, and the renderer's first native initialisation
+// launches the game, whose start asks the host for the device text.
+TEST_F(JniHostTest, NativeLibraryLoadsAndItsFirstInitialisationStartsTheGame) {
+    JNIEnv* e = env();
+    jclass renderer = e->FindClass("com/marigold/Game/GameRenderer");
+    jmethodID load = e->GetStaticMethodID(renderer, "load", "(Ljava/lang/String;)V");
+    jstring path = e->NewStringUTF(SLOT_JNI_LIBRARY);
+    e->CallStaticVoidMethod(renderer, load, path);
+    ASSERT_FALSE(e->ExceptionCheck()) << "System.load refused the library";
+
+    jmethodID init = e->GetStaticMethodID(renderer, "nativeInit", "(II)V");
+    ASSERT_NE(init, nullptr);
+    e->CallStaticVoidMethod(renderer, init, 960, 640);
+    ASSERT_FALSE(e->ExceptionCheck()) << "nativeInit is not bound";
+    EXPECT_NE(takeCalls().find("getAndroidDeviceId(bare)"), std::string::npos);
+
+    // A second call is the context coming back: nothing is launched again.
+    e->CallStaticVoidMethod(renderer, init, 960, 640);
+    ASSERT_FALSE(e->ExceptionCheck());
+    EXPECT_EQ(takeCalls().find("getAndroidDeviceId"), std::string::npos);
+    e->DeleteLocalRef(path);
+    e->DeleteLocalRef(renderer);
+}
+
 }  // namespace
