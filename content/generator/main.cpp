@@ -91,17 +91,32 @@ std::vector<std::string> expand(const std::string& pattern) {
     return out;
 }
 
-void collectStrings(plist_t node, const std::string& key,
-                    std::vector<std::pair<std::string, std::string>>& out) {
+struct Found {
+    std::string folder;  // a machine folder named by an enclosing "FolderName", else empty
+    std::string key;
+    std::string value;
+};
+
+std::string stringValue(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return "";
+    char* v = nullptr;
+    plist_get_string_val(node, &v);
+    std::string out = v ? v : "";
+    free(v);
+    return out;
+}
+
+void collectStrings(plist_t node, const std::string& key, std::string folder, std::vector<Found>& out) {
     switch (plist_get_node_type(node)) {
-        case PLIST_STRING: {
-            char* v = nullptr;
-            plist_get_string_val(node, &v);
-            if (v) out.emplace_back(key, v);
-            free(v);
+        case PLIST_STRING:
+            out.push_back({folder, key, stringValue(node)});
             break;
-        }
         case PLIST_DICT: {
+            // The machine list names each machine's files inside the entry
+            // that names its folder: those files belong in that folder.
+            static const std::regex machineFolder(R"(^MapResource_\d+$)");
+            std::string named = stringValue(plist_dict_get_item(node, "FolderName"));
+            if (std::regex_match(named, machineFolder)) folder = named;
             plist_dict_iter it = nullptr;
             plist_dict_new_iter(node, &it);
             for (;;) {
@@ -110,8 +125,8 @@ void collectStrings(plist_t node, const std::string& key,
                 plist_dict_next_item(node, it, &k, &child);
                 if (!child) break;
                 std::string ks = k ? k : "";
-                out.emplace_back("", ks);  // keys may be file names too (frame sheets)
-                collectStrings(child, ks, out);
+                out.push_back({folder, "", ks});  // keys may be file names too (frame sheets)
+                collectStrings(child, ks, folder, out);
                 free(k);
             }
             free(it);
@@ -119,15 +134,47 @@ void collectStrings(plist_t node, const std::string& key,
         }
         case PLIST_ARRAY:
             for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
-                collectStrings(plist_array_get_item(node, i), key, out);
+                collectStrings(plist_array_get_item(node, i), key, folder, out);
             break;
         default:
             break;
     }
 }
 
-// Every media name a property list mentions, with whether it is background music.
-void scanPlist(const fs::path& p, std::map<std::string, Wanted>& into) {
+// A payline: its cells as (row, column), row 0 at the top.
+using Payline = std::vector<std::pair<int, int>>;
+// folder -> line value -> cells, from the folder's "LinesRules.plist".
+std::map<std::string, std::map<int, Payline>> g_paylines;
+
+void readPaylines(plist_t root, const std::string& folder) {
+    if (plist_get_node_type(root) != PLIST_DICT) return;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(root, &it);
+    for (;;) {
+        char* k = nullptr;
+        plist_t rule = nullptr;
+        plist_dict_next_item(root, it, &k, &rule);
+        free(k);
+        if (!rule) break;
+        if (plist_get_node_type(rule) != PLIST_DICT) continue;
+        int value = std::atoi(stringValue(plist_dict_get_item(rule, "lines_value")).c_str());
+        Payline cells;
+        for (int e = 1; e <= 5; ++e) {
+            std::string cell =
+                stringValue(plist_dict_get_item(rule, ("rule_element" + std::to_string(e)).c_str()));
+            int row = -1, col = -1;
+            if (std::sscanf(cell.c_str(), "{%d,%d}", &row, &col) == 2 && row >= 0 && row < 3 && col >= 0 &&
+                col < 5)
+                cells.emplace_back(row, col);
+        }
+        if (value > 0 && cells.size() == 5) g_paylines[folder][value] = cells;
+    }
+    free(it);
+}
+
+// Every media name a property list mentions, with whether it is background
+// music, into `folder` (or the machine folder an entry names).
+void scanPlist(const fs::path& p, const std::string& folder, Plan& plan) {
     std::string bytes;
     if (!readFile(p, bytes)) return;
     plist_t root = nullptr;
@@ -136,24 +183,25 @@ void scanPlist(const fs::path& p, std::map<std::string, Wanted>& into) {
         std::fprintf(stderr, "content: %s is not a property list; skipped\n", p.string().c_str());
         return;
     }
-    std::vector<std::pair<std::string, std::string>> strings;
-    collectStrings(root, "", strings);
+    if (p.filename() == "LinesRules.plist") readPaylines(root, folder);
+    std::vector<Found> strings;
+    collectStrings(root, "", "", strings);
     plist_free(root);
-    for (const auto& [key, value] : strings) {
-        if (!isMediaName(value)) continue;
-        Wanted& w = into[value];
-        if (key.rfind("MUSIC_BG", 0) == 0) w.music = true;
+    for (const Found& f : strings) {
+        if (!isMediaName(f.value)) continue;
+        Wanted& w = plan[f.folder.empty() ? folder : "server/" + f.folder][f.value];
+        if (f.key.rfind("MUSIC_BG", 0) == 0) w.music = true;
     }
 }
 
-void scanFolder(const fs::path& dir, std::map<std::string, Wanted>& into) {
+void scanFolder(const fs::path& dir, const std::string& folder, Plan& plan) {
     if (!fs::is_directory(dir)) return;
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file() && lower(e.path().extension().string()) == ".plist")
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) scanPlist(f, into);
+    for (const auto& f : files) scanPlist(f, folder, plan);
 }
 
 // --- drawing -------------------------------------------------------------
@@ -449,8 +497,42 @@ bool writeSheet(const fs::path& dir, int machine, std::set<fs::path>& produced) 
            writeIfChanged(dir / "TurnPicture.plist", plist.str());
 }
 
-bool makeFile(const fs::path& path, const std::string& name, const Wanted& want) {
+// A payline pattern: a thick path through the line's five cells, in an image
+// centred on the reel window (layout (512, 410), cells 160 layout units apart,
+// one layout unit per pixel).
+Canvas drawPaylines(const std::string& name, const std::vector<std::pair<int, Payline>>& lines) {
+    Canvas c(700, 400);
+    for (const auto& [value, cells] : lines) {
+        Rgba col = hue(unsigned(value) * 47, 0.8f, 1.0f);
+        auto px = [](int column) { return 28.0f + 160.0f * float(column); };
+        auto py = [](int row) { return 40.0f + 160.0f * float(row); };
+        for (size_t i = 0; i + 1 < cells.size(); ++i) {
+            float x0 = px(cells[i].second), y0 = py(cells[i].first);
+            float x1 = px(cells[i + 1].second), y1 = py(cells[i + 1].first);
+            float dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+            float nx = -dy / len * 5, ny = dx / len * 5;
+            c.fillPolygon({x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny}, col);
+        }
+        for (const auto& cell : cells) c.fillCircle(px(cell.second), py(cell.first), 6, col);
+    }
+    c.text(name, 80, 14, 150, 14,
+           lines.size() == 1 ? hue(unsigned(lines[0].first) * 47, 0.8f, 1.0f) : Rgba{255, 255, 255, 255});
+    return c;
+}
+
+bool makeFile(const fs::path& path, const std::string& folder, const std::string& name, const Wanted& want) {
     std::string bytes;
+    static const std::regex lineRe(R"(^line(\d+)\.png$)");
+    std::smatch m;
+    const auto& own = g_paylines[folder];
+    const auto& lines = own.empty() ? g_paylines["package"] : own;
+    if (!lines.empty() && (std::regex_match(name, m, lineRe) || name == "line_all.png")) {
+        std::vector<std::pair<int, Payline>> chosen;
+        for (const auto& [value, cells] : lines)
+            if (name == "line_all.png" || value == std::stoi(m[1])) chosen.emplace_back(value, cells);
+        if (!chosen.empty())
+            return encodePng(drawPaylines(name, chosen), bytes) && writeIfChanged(path, bytes);
+    }
     if (endsWith(lower(name), ".ogg")) {
         if (!OggTone::encode(hashName(name), want.music ? 3.0f : 0.4f, bytes)) return false;
     } else {
@@ -520,13 +602,13 @@ int main(int argc, char** argv) {
     Plan plan;
     plan["package"] = sections["package"];
     for (const auto& [n, w] : sections["machine"]) plan["package"][n] = w;
-    scanFolder(source / "package", plan["package"]);
+    scanFolder(source / "package", "package", plan);
     plan["server"] = sections["server"];
-    scanFolder(source / "server", plan["server"]);
+    scanFolder(source / "server", "server", plan);
     for (const auto& [dir, level] : machines) {
         std::string key = "server/" + dir;
-        plan[key] = sections["machine"];
-        scanFolder(source / "server" / dir, plan[key]);
+        for (const auto& [n, w] : sections["machine"]) plan[key][n] = w;
+        scanFolder(source / "server" / dir, key, plan);
     }
 
     std::set<fs::path> produced;
@@ -554,7 +636,7 @@ int main(int argc, char** argv) {
         for (const auto& [name, want] : names) {
             fs::path p = output / folder / name;
             if (produced.count(p)) continue;
-            if (!makeFile(p, name, want)) {
+            if (!makeFile(p, folder, name, want)) {
                 std::fprintf(stderr, "content: cannot make %s\n", p.string().c_str());
                 ++failures;
             }
