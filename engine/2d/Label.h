@@ -23,7 +23,7 @@ class Label : public Sprite {
     const char* getClassName() const override { return "Label"; }
 
     void setString(const std::string& text);
-    const std::string& getString() const { return text_; }
+    virtual const std::string& getString() const { return text_; }
     void setFontName(const std::string& name);
     const std::string& getFontName() const { return fontName_; }
     void setFontSize(float size);

@@ -12,6 +12,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Scheduler.h"
+#include "engine/input/TextInput.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/TextureObserver.h"
 
@@ -258,6 +259,7 @@ void Director::reset() {
     scheduler_->scheduleUpdate([am = actionManager_](float dt) { am->update(dt); }, actionManager_,
                                Scheduler::kPrioritySystem, false);
     NotificationCenter::getInstance()->removeAllObservers();
+    TextInput::getInstance()->reset();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();
     AutoreleasePool::shared().drain();
