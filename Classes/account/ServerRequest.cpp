@@ -13,9 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
 #include "engine/base/UserDefault.h"
-#if __has_include("widgets/CutomWaitingView.h")
 #include "widgets/CutomWaitingView.h"
-#endif
 
 namespace {
 
@@ -23,10 +21,6 @@ std::function<void()>& expiredAction() {
     static std::function<void()> action;
     return action;
 }
-
-#if __has_include("widgets/CutomWaitingView.h")
-#define SERVER_REQUEST_HAS_WAITING_VIEW 1
-#endif
 
 // Replies are logged for diagnosis, but a huge one must not flood the log.
 constexpr size_t kLoggedReplyChars = 2048;
@@ -55,7 +49,6 @@ bool integralText(const Json::Value& value, std::string& out) {
 }
 
 void showWaitingView(const ServerRequest::Options& options) {
-#ifdef SERVER_REQUEST_HAS_WAITING_VIEW
     if (!options.waitingParent || !options.waitingView) return;
     auto& view = *options.waitingView;
     if (!view) {
@@ -64,21 +57,14 @@ void showWaitingView(const ServerRequest::Options& options) {
         options.waitingParent->addChild(view.get(), 20);
     }
     view->addWaitingAction();
-#else
-    (void)options;
-#endif
 }
 
 void hideWaitingView(const ServerRequest::Options& options) {
-#ifdef SERVER_REQUEST_HAS_WAITING_VIEW
     if (!options.waitingView || !*options.waitingView) return;
     auto& view = *options.waitingView;
     view->removeWaitingAction();
     view->removeFromParent();
     view = nullptr;
-#else
-    (void)options;
-#endif
 }
 
 }  // namespace
