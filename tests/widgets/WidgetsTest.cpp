@@ -14,6 +14,7 @@
 #include "harness/Harness.h"
 #include "widgets/BlockMenu.h"
 #include "widgets/CustomMenu.h"
+#include "widgets/CustomTableViewCell.h"
 #include "widgets/CutomWaitingView.h"
 #include "widgets/ExitMessage.h"
 #include "widgets/ExitMessageDelegate.h"
@@ -245,6 +246,15 @@ TEST_F(WidgetsTest, StrikeThroughLineCrossesTheMiddleOfItsParent) {
     EXPECT_EQ(drawn.color.r, 166);
     EXPECT_EQ(drawn.color.a, 255);
     EXPECT_FLOAT_EQ(drawn.width, 3.0f);
+}
+
+TEST_F(WidgetsTest, TableCellIsTheEnginesCellUnderItsOwnType) {
+    CustomTableViewCell* cell = CustomTableViewCell::create();
+    ASSERT_NE(cell, nullptr);
+    engine::TableViewCell* base = cell;
+    EXPECT_EQ(base->getIdx(), engine::TableViewCell::kInvalidIndex);
+    EXPECT_EQ(base->getAnchorPoint(), engine::Point(0, 0));
+    EXPECT_STREQ(base->getClassName(), "CustomTableViewCell");
 }
 
 }  // namespace
