@@ -1,5 +1,6 @@
 #include "account/MainScene.h"
 
+#include "account/PlayerData.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "widgets/CutomWaitingView.h"
@@ -33,6 +34,26 @@ void MainScene::stopWait() {
     waitingView->removeWaitingAction();
     waitingView->removeFromParentAndCleanup(true);
     waitingView = nullptr;
+}
+
+void MainScene::onEnter() {
+    engine::Layer::onEnter();
+    if (PlayerData* player = PlayerData::sharePlayerData()) player->addPlayerChangeDelegate(this);
+}
+
+void MainScene::onExit() {
+    // The profile keeps one plain listener; it must not outlive the lobby.
+    PlayerData* player = PlayerData::sharePlayerData();
+    if (player && player->getPlayerChangeDelegate() == this) player->removePlayerChangeDelegate();
+    engine::Layer::onExit();
+}
+
+void MainScene::changeSuccessForPlayerData() {
+    stopWait();
+}
+
+void MainScene::changeFaildForPlayerData() {
+    stopWait();
 }
 
 void MainScene::keyBackClicked() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/PlayerDataChangeDelegate.h"
 #include "engine/2d/Layer.h"
 #include "widgets/ExitMessageDelegate.h"
 
@@ -11,9 +12,10 @@ class CutomWaitingView;
 
 // The lobby layer (tag 124) in the lobby scene (tag 123). For now: its
 // background, the timed bonus's remaining seconds the application reads when
-// it goes to the background, the waiting view and the exit dialog. The
+// it goes to the background, the waiting view, the player record's listener
+// (an answer to a commit removes the waiting view) and the exit dialog. The
 // machine strip, the bonus countdown and the panels fill it in.
-class MainScene : public engine::Layer, public ExitMessageDelegate {
+class MainScene : public engine::Layer, public PlayerDataChangeDelegate, public ExitMessageDelegate {
   public:
     ENGINE_CREATE_FUNC(MainScene)
     static engine::Scene* scene();
@@ -26,6 +28,11 @@ class MainScene : public engine::Layer, public ExitMessageDelegate {
     void startWait();
     void stopWait();
     CutomWaitingView* getWaitingView() const { return waitingView; }
+
+    void onEnter() override;
+    void onExit() override;
+    void changeSuccessForPlayerData() override;
+    void changeFaildForPlayerData() override;
 
     void keyBackClicked() override;
     void backClickByExitMSG() override;

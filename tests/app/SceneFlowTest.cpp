@@ -309,6 +309,8 @@ TEST_F(SceneFlowTest, ForegroundInTheLobbyRefreshesThePlayerUnlessTheStoreIsOpen
         if (!committed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(committed);
+    // Whatever the answer, it takes the waiting view away again.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return lobby->getWaitingView() == nullptr; }));
 }
 
 TEST_F(SceneFlowTest, ASecondSharedInstanceDoesNotReplaceTheFirst) {
