@@ -4,9 +4,11 @@
 
 std::string LoadOptions::usage() {
     return "usage: slot-load --url http://127.0.0.1:PORT --players N --seconds S\n"
-           "                 [--map LEVEL] [--lines N] [--bet B] [--update-every N]\n"
+           "                 [--map LEVEL] [--lines N] [--bet B] [--update-every N] [--rate R]\n"
            "  N concurrent signed-in players send spin reports (and every Nth time a profile update)\n"
-           "  for S seconds; prints requests per second, latency percentiles and balance mismatches.\n";
+           "  for S seconds; prints requests per second, latency percentiles and balance mismatches.\n"
+           "  --rate R paces the players to R requests per second in all; latency is then counted\n"
+           "  from the moment a request was due, so a stalled server cannot hide its backlog.\n";
 }
 
 bool LoadOptions::parse(int argc, char** argv, std::string& error) {
@@ -20,6 +22,9 @@ bool LoadOptions::parse(int argc, char** argv, std::string& error) {
         char* end = nullptr;
         if (opt == "--url") {
             url = value;
+        } else if (opt == "--rate") {
+            rate = std::strtod(value.c_str(), &end);
+            if (*end || rate < 0 || rate > 1e6) return error = "bad --rate", false;
         } else if (opt == "--bet") {
             bet = std::strtod(value.c_str(), &end);
             if (*end || bet <= 0) return error = "bad --bet", false;

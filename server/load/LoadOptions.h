@@ -13,6 +13,7 @@ struct LoadOptions {
     int lines = 9;
     double bet = 1;
     int updateEvery = 10;  // one profile update after this many spin reports
+    double rate = 0;       // requests per second over all players; 0: each as fast as it can
 
     static constexpr int maxPlayers = 1000;
     static constexpr int maxSeconds = 3600;

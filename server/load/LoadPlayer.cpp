@@ -8,7 +8,8 @@
 LoadPlayer::LoadPlayer(const LoadOptions& options, int index, const std::string& runId)
     : options_(options), client_(options.host, options.port) {
     client_.set_keep_alive(true);
-    client_.set_connection_timeout(2, 0);
+    client_.set_tcp_nodelay(true);
+    client_.set_connection_timeout(10, 0);
     client_.set_read_timeout(10, 0);
     // Names must pass the account rule: 3 to 12 letters, digits or underscores.
     name_ = "L" + runId + std::to_string(index);
@@ -29,16 +30,24 @@ long long LoadPlayer::centsOf(const Json::Value& info) {
     return std::llround(std::stod(info["user_totalMoney"].asString()) * 100.0);
 }
 
-LoadPlayer::Reply LoadPlayer::post(const std::string& path, const std::string& body, bool timed) {
+LoadPlayer::Reply LoadPlayer::post(const std::string& path, const std::string& body, bool timed,
+                                   Clock::time_point due) {
     httplib::Headers headers;
     if (!cookie_.empty()) headers.emplace("Cookie", cookie_);
-    auto start = std::chrono::steady_clock::now();
+    auto start = due == Clock::time_point() ? Clock::now() : due;
     auto res = client_.Post(("/kestrel/SlotMachine/" + path).c_str(), headers, body,
                             "application/x-www-form-urlencoded");
     auto ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++requests_;
     Reply reply;
-    if (!res || res->status != 200) return reply;
+    if (!res) {
+        lastError_ = httplib::to_string(res.error());
+        return reply;
+    }
+    if (res->status != 200) {
+        lastError_ = "HTTP " + std::to_string(res->status);
+        return reply;
+    }
     if (timed) latencies_.push_back(ms);
     if (path == "register.php") {
         std::string set = res->get_header_value("Set-Cookie");
@@ -57,8 +66,8 @@ bool LoadPlayer::signUp(std::string& error) {
                        "&password=" + password_ + "&userType=RealUser&AppID=AndroidMarigold&localcountry=XX";
     Reply r = post("register.php", body, false);
     if (!r.ok || r.json["result"].asString() != "4" || cookie_.empty()) {
-        error =
-            "registration of " + name_ + " failed" + (r.ok ? ": result " + r.json["result"].asString() : "");
+        error = "registration of " + name_ +
+                " failed: " + (r.ok ? "result " + r.json["result"].asString() : lastError_);
         return false;
     }
     const Json::Value& info = r.json["userinfo"];
@@ -93,9 +102,20 @@ void LoadPlayer::run(std::chrono::steady_clock::time_point deadline, const std::
     char body[512];
     const double spend = options_.lines * options_.bet;
     long long n = 0;
-    while (!stop && std::chrono::steady_clock::now() < deadline) {
+    const bool paced = options_.rate > 0;
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(paced ? options_.players / options_.rate : 0));
+    // Players start spread over one interval so that their requests do not arrive in bursts.
+    Clock::time_point due = Clock::now() + interval * (next() % 1000) / 1000;
+    while (!stop && Clock::now() < deadline) {
+        if (paced) {
+            std::this_thread::sleep_until(due);
+            if (due >= deadline) break;
+        }
+        Clock::time_point sent = paced ? due : Clock::time_point();
+        due += interval;
         if (pending_ || ++n % options_.updateEvery == 0) {
-            Reply r = post("updateuserinfo_.php", pending_ ? "" : "user_signature=load", !pending_);
+            Reply r = post("updateuserinfo_.php", pending_ ? "" : "user_signature=load", !pending_, sent);
             if (!r.ok || r.json["result"].asString() != "2") {
                 ++failures_;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -115,7 +135,7 @@ void LoadPlayer::run(std::chrono::steady_clock::time_point deadline, const std::
                       "lineNum=%d&bets=%f&mapLevel=%d&winMultipleTimes=0&levelUpReward=0.000000",
                       name_.c_str(), win, spend, options_.lines, options_.bet, options_.mapLevel);
         long long delta = std::llround(win * 100.0) - std::llround(spend * 100.0);
-        Reply r = post("gameprocess_.php", body, true);
+        Reply r = post("gameprocess_.php", body, true, sent);
         if (!r.ok) {
             ++failures_;
             pending_ = true;

@@ -36,14 +36,16 @@ class LoadPlayer {
         bool ok = false;
         Json::Value json;
     };
-    Reply post(const std::string& path, const std::string& body, bool timed);
+    using Clock = std::chrono::steady_clock;
+    // `due` is when the request should have gone out (paced runs); latency counts from it.
+    Reply post(const std::string& path, const std::string& body, bool timed, Clock::time_point due = {});
     static long long centsOf(const Json::Value& info);
     void pendingSpinResolved(const Json::Value& info);
     unsigned next();
 
     const LoadOptions& options_;
     httplib::Client client_;
-    std::string name_, password_, device_, cookie_;
+    std::string name_, password_, device_, cookie_, lastError_;
     unsigned rng_;
     long long expectedCents_ = 0, expectedExp_ = 0, finalCents_ = 0;
     int grade_ = 1;

@@ -42,7 +42,6 @@ CREATE TABLE players(
   max_win_cents INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX players_device ON players(device_id);
-CREATE INDEX players_level ON players(level DESC, experience DESC);
 CREATE TABLE sessions(
   token_digest TEXT PRIMARY KEY,
   player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,

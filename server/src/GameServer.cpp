@@ -1,5 +1,7 @@
 #include "server/src/GameServer.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +56,10 @@ int GameServer::bind() {
     } else if (!http_.bind_to_port(ctx_->config.listen, port)) {
         port = -1;
     }
-    if (port > 0) ctx_->config.finish(port);
+    if (port > 0) {
+        ::listen(http_.listeningSocket(), 1024);
+        ctx_->config.finish(port);
+    }
     return port;
 }
 
@@ -126,6 +131,8 @@ void GameServer::routes() {
     // One byte more than we accept, so that a chunked body over the limit shows
     // itself in the reader instead of arriving cut to size.
     http_.set_payload_max_length(maxBodyBytes + 1);
+    // Replies are small and written in pieces; waiting for Nagle costs 40 ms each.
+    http_.set_tcp_nodelay(true);
     http_.set_keep_alive_max_count(100000);
     http_.set_keep_alive_timeout(30);
     http_.set_read_timeout(30);

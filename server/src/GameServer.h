@@ -46,12 +46,19 @@ class GameServer {
     void post(const std::string& path, Handler handler);
     void reply(const httplib::Request& req, httplib::Response& res, const ServiceReply& r, double startMs);
 
+    // httplib listens with a backlog of 5, which drops connections when a game's
+    // worth of players connect at once; the derived class reaches the socket to widen it.
+    class HttpServer : public httplib::Server {
+      public:
+        int listeningSocket() const { return static_cast<int>(svr_sock_); }
+    };
+
     std::unique_ptr<ServerContext> ctx_;
     AccountService accounts_;
     PlayService play_;
     SocialService social_;
     ContentService content_;
-    httplib::Server http_;
+    HttpServer http_;
     std::mutex logMutex_;
     std::function<void(const std::string&)> logSink_;
 };

@@ -47,17 +47,35 @@ bool PasswordHasher::parseStrength(const std::string& text, Strength& out) {
     return true;
 }
 
+void PasswordHasher::Gate::enter() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    free_.wait(lock, [this] { return busy_ < maxConcurrent; });
+    ++busy_;
+}
+
+void PasswordHasher::Gate::leave() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --busy_;
+    }
+    free_.notify_one();
+}
+
 std::string PasswordHasher::hash(const std::string& password) const {
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), ops_, mem_,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
-        return std::string();
-    return std::string(out);
+    gate_.enter();
+    int rc = crypto_pwhash_str_alg(out, password.data(), password.size(), ops_, mem_,
+                                   crypto_pwhash_ALG_ARGON2ID13);
+    gate_.leave();
+    return rc == 0 ? std::string(out) : std::string();
 }
 
 bool PasswordHasher::verify(const std::string& encoded, const std::string& password) const {
     if (encoded.empty() || encoded.size() >= crypto_pwhash_STRBYTES) return false;
-    return crypto_pwhash_str_verify(encoded.c_str(), password.data(), password.size()) == 0;
+    gate_.enter();
+    bool ok = crypto_pwhash_str_verify(encoded.c_str(), password.data(), password.size()) == 0;
+    gate_.leave();
+    return ok;
 }
 
 std::string PasswordHasher::randomToken() {

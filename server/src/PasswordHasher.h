@@ -1,4 +1,6 @@
 #pragma once
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 namespace slotserver {
@@ -28,9 +30,25 @@ class PasswordHasher {
 
     static bool parseStrength(const std::string& text, Strength& out);
 
+    // Each hash holds its memory cost (64 MiB at "interactive") while it runs;
+    // at most this many run at once, so a burst of logins cannot exhaust memory.
+    static constexpr int maxConcurrent = 4;
+
   private:
+    class Gate {
+      public:
+        void enter();
+        void leave();
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable free_;
+        int busy_ = 0;
+    };
+
     unsigned long long ops_;
     size_t mem_;
+    mutable Gate gate_;
 };
 
 }  // namespace slotserver

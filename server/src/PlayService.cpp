@@ -182,55 +182,69 @@ ServiceReply PlayService::withRecord(const std::string& result, const PlayerReco
 ServiceReply PlayService::spin(const ServiceRequest& request) {
     const double nowSeconds = ctx_.now();
     const long long now = static_cast<long long>(nowSeconds);
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-    Transaction tx(ctx_.db);
-    long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
     PlayerRecord player;
-    if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return ServiceReply::json("1");
-
-    SpinJudge::Verdict v = SpinJudge::judge(request.form, ctx_.catalog, player);
-    if (v.result != "2") {
-        ServiceReply reply = withRecord(v.result, player);
-        reply.result = v.result + " (" + v.reason + ")";
-        return reply;
+    SpinJudge::Verdict v;
+    long long reward = 0;
+    {
+        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
+        Transaction tx(ctx_.db);
+        long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
+        if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return ServiceReply::json("1");
+        v = SpinJudge::judge(request.form, ctx_.catalog, player);
+        if (v.result == "2") {
+            player.coinsCents += v.winCents - v.spendCents;
+            player.spins += 1;
+            player.spendCents += v.spendCents;
+            if (v.winCents > 0) {
+                player.winSpins += 1;
+                player.winCents += v.winCents;
+                player.maxWinCents = std::max(player.maxWinCents, v.winCents);
+            }
+            int timesType = static_cast<int>(std::atoll(request.form.get("timesType").c_str()));
+            if (long long* counter = SpinJudge::boosterCounter(player, timesType)) *counter -= 1;
+            player.boost2 += v.freePlays;
+            // One point of experience per coin staked, at least one per spin.
+            reward = addExperience(player, std::max(1LL, (v.spendCents + 50) / 100));
+            if (int multiple = SpinJudge::bonusMaxMultiple(v.bonusSymbols))
+                addGrant(ctx_.db, playerId, "pick", v.spendCents * multiple, 0, now, grantLifetime);
+            PlayerStore::saveBalances(ctx_.db, player);
+            tx.commit();
+        }
     }
-    player.coinsCents += v.winCents - v.spendCents;
-    player.spins += 1;
-    player.spendCents += v.spendCents;
-    if (v.winCents > 0) {
-        player.winSpins += 1;
-        player.winCents += v.winCents;
-        player.maxWinCents = std::max(player.maxWinCents, v.winCents);
-    }
-    int timesType = static_cast<int>(std::atoll(request.form.get("timesType").c_str()));
-    if (long long* counter = SpinJudge::boosterCounter(player, timesType)) *counter -= 1;
-    player.boost2 += v.freePlays;
-    // One point of experience per coin staked, at least one per spin.
-    long long reward = addExperience(player, std::max(1LL, (v.spendCents + 50) / 100));
-    if (int multiple = SpinJudge::bonusMaxMultiple(v.bonusSymbols))
-        addGrant(ctx_.db, playerId, "pick", v.spendCents * multiple, 0, now, grantLifetime);
-    PlayerStore::save(ctx_.db, player);
-    tx.commit();
-    return withRecord("2", player, reward);
+    // The reply is built after the lock is released: the next spin need not wait for it.
+    ServiceReply reply = withRecord(v.result, player, reward);
+    if (v.result != "2") reply.result = v.result + " (" + v.reason + ")";
+    return reply;
 }
 
 ServiceReply PlayService::updateProfile(const ServiceRequest& request) {
+    PlayerRecord player;
+    std::string why;
+    long long reward = 0;
+    std::string result = applyUpdate(request, player, why, reward);
+    if (result == "1") return ServiceReply::json("1");
+    ServiceReply reply = withRecord(result, player, reward);
+    if (!why.empty()) reply.result = result + " (" + why + ")";
+    return reply;
+}
+
+std::string PlayService::applyUpdate(const ServiceRequest& request, PlayerRecord& player, std::string& why,
+                                     long long& reward) {
     const long long now = static_cast<long long>(ctx_.now());
     std::lock_guard<std::mutex> lock(ctx_.dbMutex);
     Transaction tx(ctx_.db);
     long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
-    PlayerRecord player;
-    if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return ServiceReply::json("1");
+    if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return "1";
     const PlayerRecord before = player;
-    auto refused = [&](const std::string& why) {
-        ServiceReply reply = withRecord("4", before);
-        reply.result = "4 (" + why + ")";
-        return reply;
+    auto refused = [&](const std::string& reason) {
+        player = before;
+        why = reason;
+        return std::string("4");
     };
 
     Changes c;
-    std::string why;
-    if (!parseChanges(request.form, c, why)) return refused(why);
+    std::string bad;
+    if (!parseChanges(request.form, c, bad)) return refused(bad);
     if (c.experience < 0) return refused("experience cannot be taken away");
     // The timer restarts when the bonus is claimed; the device's "0" only echoes that.
     if (c.hasBonusSecond && c.bonusSecond != 0) return refused("the bonus timer is the server's");
@@ -285,7 +299,7 @@ ServiceReply PlayService::updateProfile(const ServiceRequest& request) {
     player.boost5 += c.boost5;
     if (player.coinsCents < 0 || player.chips < 0 || player.boost3 < 0 || player.boost5 < 0)
         return refused("balance would go below zero");
-    long long reward = addExperience(player, c.experience);
+    reward = addExperience(player, c.experience);
     if (c.hasBonusCount) player.bonusCount = static_cast<int>(c.bonusCount);
     if (c.hasHeadPic) player.headPic = c.headPic;
     if (c.hasSignature) player.signature = c.signature;
@@ -293,9 +307,13 @@ ServiceReply PlayService::updateProfile(const ServiceRequest& request) {
     if (c.hasAge) player.age = c.age;
     if (c.hasSex) player.sex = c.sex;
     if (c.hasEmail) player.email = c.email;
-    PlayerStore::save(ctx_.db, player);
+    bool texts = c.hasHeadPic || c.hasSignature || c.hasAddress || c.hasAge || c.hasSex || c.hasEmail;
+    if (texts)
+        PlayerStore::save(ctx_.db, player);
+    else
+        PlayerStore::saveBalances(ctx_.db, player);
     tx.commit();
-    return withRecord("2", player, reward);
+    return "2";
 }
 
 ServiceReply PlayService::claimTimedBonus(const ServiceRequest& request) {

@@ -30,6 +30,9 @@ class PlayService {
     static long long addExperience(PlayerRecord& player, long long points);
 
   private:
+    // The update's work under the lock; "1", "2" or "4" (with `why`).
+    std::string applyUpdate(const ServiceRequest& request, PlayerRecord& player, std::string& why,
+                            long long& reward);
     ServiceReply withRecord(const std::string& result, const PlayerRecord& player,
                             long long levelUpReward = 0);
 

@@ -87,27 +87,34 @@ long long PlayerStore::insert(Database& db, const PlayerRecord& r) {
 
 void PlayerStore::save(Database& db, const PlayerRecord& r) {
     Statement st = db.prepare(
-        "UPDATE players SET name = ?2, password_hash = ?3, type = ?4, coins_cents = ?5, chips = ?6, level = "
-        "?7, "
-        "experience = ?8, boost2 = ?9, boost3 = ?10, boost5 = ?11, boost10 = ?12, bonus_count = ?13, "
-        "last_bonus_at = ?14, head_pic = ?15, sex = ?16, age = ?17, address = ?18, signature = ?19, email = "
-        "?20, "
-        "online = ?21, spins = ?22, win_spins = ?23, spend_cents = ?24, win_cents = ?25, max_win_cents = ?26 "
-        "WHERE id = ?1");
+        "UPDATE players SET name = ?2, password_hash = ?3, type = ?4, head_pic = ?5, sex = ?6, age = ?7, "
+        "address = ?8, signature = ?9, email = ?10, online = ?11 WHERE id = ?1");
     st.bind(1, r.id)
         .bind(2, r.name)
         .bind(3, r.passwordHash)
         .bind(4, r.type)
-        .bind(5, r.coinsCents)
-        .bind(6, r.chips);
-    st.bind(7, r.level).bind(8, r.experience).bind(9, r.boost2).bind(10, r.boost3).bind(11, r.boost5);
-    st.bind(12, r.boost10).bind(13, r.bonusCount).bind(14, r.lastBonusAt).bind(15, r.headPic).bind(16, r.sex);
-    st.bind(17, r.age).bind(18, r.address).bind(19, r.signature).bind(20, r.email).bind(21, r.online ? 1 : 0);
-    st.bind(22, r.spins)
-        .bind(23, r.winSpins)
-        .bind(24, r.spendCents)
-        .bind(25, r.winCents)
-        .bind(26, r.maxWinCents);
+        .bind(5, r.headPic)
+        .bind(6, r.sex);
+    st.bind(7, r.age).bind(8, r.address).bind(9, r.signature).bind(10, r.email).bind(11, r.online ? 1 : 0);
+    st.run();
+    saveBalances(db, r);
+}
+
+void PlayerStore::saveBalances(Database& db, const PlayerRecord& r) {
+    // Only unindexed columns: a spin then writes one table page and nothing else.
+    Statement st = db.prepare(
+        "UPDATE players SET coins_cents = ?2, chips = ?3, level = ?4, experience = ?5, boost2 = ?6, boost3 = "
+        "?7, "
+        "boost5 = ?8, boost10 = ?9, bonus_count = ?10, last_bonus_at = ?11, spins = ?12, win_spins = ?13, "
+        "spend_cents = ?14, win_cents = ?15, max_win_cents = ?16 WHERE id = ?1");
+    st.bind(1, r.id).bind(2, r.coinsCents).bind(3, r.chips).bind(4, r.level).bind(5, r.experience);
+    st.bind(6, r.boost2).bind(7, r.boost3).bind(8, r.boost5).bind(9, r.boost10).bind(10, r.bonusCount);
+    st.bind(11, r.lastBonusAt)
+        .bind(12, r.spins)
+        .bind(13, r.winSpins)
+        .bind(14, r.spendCents)
+        .bind(15, r.winCents);
+    st.bind(16, r.maxWinCents);
     st.run();
 }
 

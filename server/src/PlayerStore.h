@@ -20,6 +20,8 @@ class PlayerStore {
     static long long insert(Database& db, const PlayerRecord& record);
     // Writes every field that play and profile edits change.
     static void save(Database& db, const PlayerRecord& record);
+    // Writes only the balances, counters and statistics (the spin path).
+    static void saveBalances(Database& db, const PlayerRecord& record);
     static int accountsOnDevice(Database& db, const std::string& deviceId);
 
     // `levelUpRewardCoins` is what this very reply paid for levels reached (0 otherwise).
