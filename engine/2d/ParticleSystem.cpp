@@ -117,7 +117,8 @@ void ParticleSystem::update(float dt) {
             emitCounter_ -= rate;
         }
         elapsed_ += dt;
-        if (duration != kDurationInfinity && elapsed_ >= duration) stopSystem();
+        // A margin for float frame sums, so 240 frames of 1/60 s make 4 s.
+        if (duration != kDurationInfinity && elapsed_ + 1e-4f >= duration) stopSystem();
     }
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
