@@ -1,6 +1,8 @@
 #include "app/GameScene.h"
 
+#include "app/MusicManager.h"
 #include "app/SceneControl.h"
+#include "slot/GameInfo.h"
 #include "engine/2d/Scene.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/base/Log.h"
@@ -43,6 +45,12 @@ bool GameScene::init() {
 bool GameScene::init(int mapLevel) {
     curMapLevel = mapLevel;
     setTouchEnabled(true);
+    if (GameInfo* info = GameInfo::create()) {
+        addChild(info);
+        gameInfo = info;
+    }
+    MusicManager::loadEffectMusic();
+    MusicManager::loadBackMusic();
     return true;
 }
 

@@ -1,0 +1,5 @@
+#include "account/GameSetLayer.h"
+
+void GameSetLayer::initWithDelegate(GameSetDelegate* delegate) {
+    delegate_ = delegate;
+}

@@ -1,0 +1,5 @@
+#include "account/GuestRegisterView.h"
+
+void GuestRegisterView::ViewinitInterface(GuestRegisterViewDelegate* delegate) {
+    delegate_ = delegate;
+}

@@ -1,0 +1,5 @@
+#include "bonus/SmallGames.h"
+
+void SmallGames::init(GameInfoDelegate* delegate) {
+    delegate_ = delegate;
+}

@@ -1,0 +1,5 @@
+#include "bonus/WheelGameLayer.h"
+
+void WheelGameLayer::WheelGameView(WheelGameDelegate* delegate) {
+    delegate_ = delegate;
+}
