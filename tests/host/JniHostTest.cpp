@@ -13,6 +13,12 @@
 // "Partial" package lacks some, declares some with other signatures and
 // throws from one.
 
+// In sanitizer builds: the JVM keeps its own allocations (method lookups,
+// class data) until the process ends; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\n";
+}
+
 namespace {
 
 JavaVM* gVm = nullptr;
