@@ -60,6 +60,9 @@ void ReelGenerator::configure(const ProbabilityData& table, const bool restricte
         pick_[index] = static_cast<uint8_t>(pick);
     }
 
+    for (auto& row : acceptBelow_) {
+        for (uint8_t& v : row) v = 0;
+    }
     for (int reel = 0; reel <= 5; ++reel) {
         const float chance[3] = {table.wildInColumn(reel), table.scatterInColumn(reel),
                                  table.bonusInColumn(reel)};
@@ -68,7 +71,7 @@ void ReelGenerator::configure(const ProbabilityData& table, const bool restricte
             for (uint32_t index = 0; index < 100; ++index) {
                 if (chance[s] > drawValue(index)) ++count;
             }
-            acceptBelow_[s][reel] = count;
+            acceptBelow_[IconWild + s][reel] = count;
         }
         uint8_t repeat = 0;
         for (uint32_t index = 0; index < 100; ++index) {

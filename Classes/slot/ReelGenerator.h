@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "slot/IconNumber.h"
 #include "slot/ProbabilityData.h"
@@ -27,6 +28,11 @@
 // hundred) neither changes a single outcome; a table that needs them is
 // reported by reportProblems().
 class ReelGenerator {
+    template <class Draw, class = void>
+    struct IsReduced : std::false_type {};
+    template <class Draw>
+    struct IsReduced<Draw, std::void_t<typename Draw::ReducedDraws>> : std::true_type {};
+
   public:
     using ResultWindow = std::array<std::array<int, 3>, 5>;  // [reel][row], row 0 at the top
     using FillerWindow = std::array<std::array<int, 4>, 5>;
@@ -39,6 +45,17 @@ class ReelGenerator {
     // to keep its promises: too few reachable symbols for reel 1 or the filler.
     void reportProblems(const std::string& file) const;
 
+    // u mod 100 of the next draw. A source whose draws are already reduced
+    // (it declares `using ReducedDraws = void;`, as FastDraw does) is used as it is.
+    template <class Draw>
+    static uint32_t nextIndex(Draw& draw) {
+        if constexpr (IsReduced<Draw>::value) {
+            return draw();
+        } else {
+            return draw() % 100u;
+        }
+    }
+
     static float drawValue(uint32_t u) { return static_cast<float>(u % 100u + 1u) / 100.0f; }
     static bool isSpecial(int n) { return n > 10 && n <= 13; }
     static uint32_t bit(int n) { return 1u << n; }
@@ -50,10 +67,10 @@ class ReelGenerator {
 
     // Reel 1's ordinary symbol, different from those in `columnMask`.
     template <class Draw>
-    int firstRowIcon(Draw& draw, uint32_t columnMask) const {
+    int firstRowIcon(Draw& draw, uint32_t columnMask, int attemptsMade = 0) const {
         if (!(firstMask_ & ~columnMask)) return fallback(columnMask);
-        for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-            const int n = firstReel_[draw() % 100u];
+        for (int attempt = attemptsMade; attempt < kMaxAttempts; ++attempt) {
+            const int n = firstReel_[nextIndex(draw)];
             if (!(columnMask & bit(n))) return n;
         }
         return fallback(columnMask);
@@ -61,15 +78,15 @@ class ReelGenerator {
 
     template <class Draw>
     int averageIcon(Draw& draw) const {
-        return flat_[draw() % 100u];
+        return flat_[nextIndex(draw)];
     }
 
     // A flat symbol outside `setMask`.
     template <class Draw>
-    int invalidOtherRowIcon(Draw& draw, uint32_t setMask) const {
+    int invalidOtherRowIcon(Draw& draw, uint32_t setMask, int attemptsMade = 0) const {
         if (!(flatMask_ & ~setMask)) return fallback(setMask);
-        for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-            const int n = flat_[draw() % 100u];
+        for (int attempt = attemptsMade; attempt < kMaxAttempts; ++attempt) {
+            const int n = flat_[nextIndex(draw)];
             if (!(setMask & bit(n))) return n;
         }
         return fallback(setMask);
@@ -78,14 +95,14 @@ class ReelGenerator {
     // The per-reel acceptance draw of a picked special symbol.
     template <class Draw>
     bool isHaveSpecialInRow(Draw& draw, int symbol, int reel) const {
-        const uint32_t index = draw() % 100u;
-        return isSpecial(symbol) && reel >= 1 && reel <= 5 && index < acceptBelow_[symbol - 11][reel];
+        const uint32_t index = nextIndex(draw);
+        return isSpecial(symbol) && reel >= 1 && reel <= 5 && index < acceptBelow_[symbol][reel];
     }
 
     // A special symbol for reel `reel`, or 0.
     template <class Draw>
     int specifyIconNumber(Draw& draw, uint32_t chosenMask, int reel) const {
-        const int pick = pick_[draw() % 100u];
+        const int pick = pick_[nextIndex(draw)];
         if (!pick) return 0;
         if (!isHaveSpecialInRow(draw, pick, reel)) return 0;
         if (chosenMask & bit(pick)) return 0;
@@ -96,7 +113,7 @@ class ReelGenerator {
     // Position i of reel `reel` repeats reel - 1's symbol there, or avoids the pool.
     template <class Draw>
     int validOtherRowIcon(Draw& draw, const int* previous, int i, int reel, uint32_t poolMask) const {
-        const uint32_t index = draw() % 100u;
+        const uint32_t index = nextIndex(draw);
         const int p = previous[i];
         if (!isSpecial(p) && index < repeatBelow_[reel]) return p;
         return invalidOtherRowIcon(draw, poolMask);
@@ -104,37 +121,36 @@ class ReelGenerator {
 
     template <class Draw>
     static void randomOrder(Draw& draw, int a, int b, int c, int* out) {
-        const uint32_t pa = draw() % 100u;
-        const uint32_t pb = draw() % 100u;
-        const uint32_t pc = draw() % 100u;
-        int first, second, third;
-        if (pa > pb) {
-            if (pa > pc) {
-                if (pb > pc) {
-                    first = a, second = b, third = c;
-                } else {
-                    first = a, second = c, third = b;
-                }
-            } else {
-                first = c, second = a, third = b;
-            }
-        } else if (pa < pb) {
-            if (pb > pc) {
-                if (pa > pc) {
-                    first = b, second = a, third = c;
-                } else {
-                    first = b, second = c, third = a;
-                }
-            } else {
-                first = c, second = b, third = a;
-            }
-        } else {
-            first = c, second = b, third = a;
-        }
-        out[0] = first;
-        out[1] = second;
-        out[2] = third;
+        const uint32_t pa = nextIndex(draw);
+        const uint32_t pb = nextIndex(draw);
+        const uint32_t pc = nextIndex(draw);
+        // The order depends only on how the three draws compare; a table of the
+        // sixteen comparison outcomes keeps the hot path free of branches.
+        const unsigned key = (pa > pb) | (pa < pb) << 1 | (pa > pc) << 2 | (pb > pc) << 3;
+        const uint8_t* order = kShuffleOrders[key];
+        const int chosen[3] = {a, b, c};
+        out[0] = chosen[order[0]];
+        out[1] = chosen[order[1]];
+        out[2] = chosen[order[2]];
     }
+
+    // The three-way shuffle's rule: which of A, B, C (0, 1, 2) goes to rows 0, 1, 2.
+    static void shuffleOrderFor(bool aAboveB, bool aBelowB, bool aAboveC, bool bAboveC, uint8_t* order) {
+        static const uint8_t ABC[3] = {0, 1, 2}, ACB[3] = {0, 2, 1}, CAB[3] = {2, 0, 1}, BAC[3] = {1, 0, 2},
+                             BCA[3] = {1, 2, 0}, CBA[3] = {2, 1, 0};
+        const uint8_t* pick = CBA;  // equal first draws
+        if (aAboveB) {
+            pick = aAboveC ? (bAboveC ? ABC : ACB) : CAB;
+        } else if (aBelowB) {
+            pick = bAboveC ? (aAboveC ? BAC : BCA) : CBA;
+        }
+        for (int i = 0; i < 3; ++i) order[i] = pick[i];
+    }
+
+    // shuffleOrderFor() for every key of randomOrder(); a test holds the two together.
+    static constexpr uint8_t kShuffleOrders[16][3] = {
+        {2, 1, 0}, {2, 0, 1}, {2, 1, 0}, {2, 0, 1}, {2, 1, 0}, {0, 2, 1}, {2, 1, 0}, {0, 2, 1},
+        {2, 1, 0}, {2, 0, 1}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {0, 1, 2}, {1, 0, 2}, {0, 1, 2}};
 
     // Reel `reel` (2 ... 5) of a result window from reel - 1.
     template <class Draw>
@@ -200,7 +216,7 @@ class ReelGenerator {
     uint8_t firstReel_[100];
     uint8_t flat_[100];
     uint8_t pick_[100];
-    uint8_t acceptBelow_[3][6];
+    uint8_t acceptBelow_[14][6];  // 0 for symbols that are not special
     uint8_t repeatBelow_[6];
     bool restricted_[14];
     uint32_t firstMask_ = 0;

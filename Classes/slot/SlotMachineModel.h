@@ -14,12 +14,15 @@
 // so a simulator can play billions of spins of a machine's tables.
 class SlotMachineModel {
   public:
-    // What one spin produced. `lineWins` holds one entry per active payline in
-    // order, paying or not (number 0).
+    struct PaidLine {
+        int line;  // index among the active paylines, in file order
+        PayTable::LineWin win;
+    };
+    // What one spin produced.
     struct Spin {
         ReelGenerator::ResultWindow window;
-        std::vector<PayTable::LineWin> lineWins;
-        float lineMultiple = 0.0f;  // the sum of the paying lines' multiples, in order, single precision
+        std::vector<PaidLine> lineWins;  // the paying lines, in payline order
+        float lineMultiple = 0.0f;       // their multiples summed in order, single precision
         int paidLines = 0;
         int scatterCount = 0;  // scatters in the window
         bool freePlay = false;
@@ -43,36 +46,57 @@ class SlotMachineModel {
     // Evaluates `out.window` (already filled) into the rest of `out`.
     void evaluate(Spin& out) const {
         const int* cells = out.window[0].data();
-        out.lineWins.resize(lineCells_.size());
+        out.lineWins.clear();
         out.lineMultiple = 0.0f;
         out.paidLines = 0;
         out.bonusCells = 0;
-        for (size_t i = 0; i < lineCells_.size(); ++i) {
+        // A payline can pay only if it starts with a wild or its second cell
+        // matches its first (or is a wild); PayTable::evaluateLine pays nothing
+        // otherwise, so the full scan runs only for those. The test is made once
+        // for each of the nine row pairs of reels 1 and 2 and spread to the
+        // paylines through their masks, because most paylines fail it.
+        const size_t count = lineCells_.size();
+        uint64_t candidates = count > 64 ? ~0ull : 0ull;
+        for (int pair = 0; pair < 9; ++pair) {
+            const int a = cells[pair / 3];
+            const int b = cells[3 + pair % 3];
+            const bool maybe = (a == IconWild) | (b == a) | (b == IconWild);
+            candidates |= maybe ? linesByPair_[pair] : 0ull;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (i < 64 && !((candidates >> i) & 1u)) continue;  // i < 64 whenever count <= 64
             const uint8_t* line = lineCells_[i].cell;
             const int symbols[5] = {cells[line[0]], cells[line[1]], cells[line[2]], cells[line[3]],
                                     cells[line[4]]};
             const PayTable::LineWin win = pays_.evaluateLine(symbols);
-            out.lineWins[i] = win;
-            if (win.number) {
-                out.lineMultiple += win.multiple;
-                ++out.paidLines;
-            }
-            if (!middleReelBonus_ && !out.bonusCells) {
-                int bonus = 0;
-                for (int n : symbols) bonus += n == IconBonus;
-                if (bonus > 2) out.bonusCells = bonus;
-            }
+            if (!win.number) continue;
+            out.lineWins.push_back({static_cast<int>(i), win});
+            out.lineMultiple += win.multiple;
+            ++out.paidLines;
         }
-        int scatters = 0;
-        for (int k = 0; k < 15; ++k) scatters += cells[k] == IconScatter;
-        out.scatterCount = scatters;
+        uint32_t scatters = 0;
+        uint32_t bonusMask = 0;  // bit c: a bonus in cell c
+        for (int k = 0; k < 15; ++k) {
+            scatters += cells[k] == IconScatter;
+            bonusMask |= static_cast<uint32_t>(cells[k] == IconBonus) << k;
+        }
+        out.scatterCount = static_cast<int>(scatters);
         out.freePlay = scatters >= 3;
         if (middleReelBonus_) {
-            int perReel[3] = {0, 0, 0};
-            for (int reel = 1; reel <= 3; ++reel) {
-                for (int row = 0; row < 3; ++row) perReel[reel - 1] += cells[reel * 3 + row] == IconBonus;
+            // Reels 2, 3 and 4 are cells 3 to 11.
+            if ((bonusMask & 0x38u) && (bonusMask & 0x1C0u) && (bonusMask & 0xE00u)) {
+                out.bonusCells = __builtin_popcount(bonusMask & 0xFF8u);
             }
-            if (perReel[0] && perReel[1] && perReel[2]) out.bonusCells = perReel[0] + perReel[1] + perReel[2];
+        } else if (__builtin_popcount(bonusMask) >= 3) {
+            for (size_t i = 0; i < count; ++i) {
+                const uint8_t* line = lineCells_[i].cell;
+                int onLine = 0;
+                for (int k = 0; k < 5; ++k) onLine += (bonusMask >> line[k]) & 1u;
+                if (onLine > 2) {
+                    out.bonusCells = onLine;
+                    break;
+                }
+            }
         }
     }
 
@@ -84,5 +108,8 @@ class SlotMachineModel {
     ReelGenerator generator_;
     PayTable pays_;
     std::vector<LineCells> lineCells_;
+    // Bit i: active payline i (of the first 64) starts with that row pair on reels 1 and 2;
+    // a payline whose first cells are not on those reels is in every pair.
+    uint64_t linesByPair_[9] = {};
     bool middleReelBonus_ = false;
 };

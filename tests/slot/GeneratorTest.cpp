@@ -196,6 +196,14 @@ TEST(WindowTest, ShuffleOrders) {
     }
 }
 
+TEST(WindowTest, ShuffleTableFollowsTheRule) {
+    for (unsigned key = 0; key < 16; ++key) {
+        uint8_t order[3];
+        ReelGenerator::shuffleOrderFor(key & 1, key & 2, key & 4, key & 8, order);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(order[i], ReelGenerator::kShuffleOrders[key][i]) << key;
+    }
+}
+
 TEST(FillerTest, FillerNeverWins) {
     engine::Dictionary* table = probabilityTable({{"Probability_Wild_In_Interface", 0.5},
                                                   {"Probability_column2_front_column", 0.9},

@@ -1,0 +1,118 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "slot/FastDraw.h"
+#include "slot/GameResultController.h"
+#include "slot/IconObject.h"
+#include "slot/LinesAllRules.h"
+#include "slot/LinesRulesData.h"
+#include "slot/Probability.h"
+#include "slot/SlotMachineModel.h"
+
+namespace {
+const std::string kPackage = std::string(SLOT_SOURCE_DIR) + "/content/package/";
+const std::string kProbability = std::string(SLOT_SOURCE_DIR) + "/content/server/Probability.plist";
+
+struct Machine {
+    engine::RefPtr<Probability> probability;
+    engine::RefPtr<LinesAllRules> rules;
+    SlotMachineModel model;
+    Machine() {
+        engine::Log::setSink([](const std::string&) {});
+        probability = Probability::createWithFiles(kProbability, kPackage + "MapScore.plist");
+        rules = LinesAllRules::createWithFile(kPackage + "LinesRules.plist");
+        model.configure(*probability, *rules, 25);
+        engine::Log::resetSink();
+    }
+};
+
+Machine& machine() {
+    static Machine m;
+    return m;
+}
+
+// Generation of the window plus evaluation of the 25 paylines, simulator draws.
+void BM_SpinFastDraw(benchmark::State& state) {
+    const SlotMachineModel& model = machine().model;
+    FastDraw draw(7, 0);
+    SlotMachineModel::Spin spin;
+    for (auto _ : state) {
+        model.spin(draw, spin);
+        benchmark::DoNotOptimize(spin.lineMultiple);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SpinFastDraw);
+
+// The window alone with the simulator's draws.
+void BM_WindowFastDraw(benchmark::State& state) {
+    const ReelGenerator& generator = machine().model.generator();
+    FastDraw draw(7, 0);
+    ReelGenerator::ResultWindow window;
+    for (auto _ : state) {
+        generator.fillResult(draw, window);
+        benchmark::DoNotOptimize(window);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WindowFastDraw);
+
+void BM_EvaluateOnly(benchmark::State& state) {
+    const SlotMachineModel& model = machine().model;
+    FastDraw draw(7, 0);
+    std::vector<SlotMachineModel::Spin> spins(1024);
+    for (auto& s : spins) model.spin(draw, s);
+    size_t i = 0;
+    for (auto _ : state) {
+        SlotMachineModel::Spin& s = spins[i++ & 1023];
+        model.evaluate(s);
+        benchmark::DoNotOptimize(s.lineMultiple);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateOnly);
+
+// The game's path for one press: arc4random draws, column lists, IconObject
+// window, GameResultController over 25 paylines.
+void BM_GameSpinArc4random(benchmark::State& state) {
+    Machine& m = machine();
+    engine::RefPtr<LinesRulesData> lines = LinesRulesData::createWithRules(m.rules);
+    lines->addLinesRules(25);
+    engine::RefPtr<GameResultController> controller =
+        GameResultController::createWithIconManager(m.probability->getIconManager());
+    IconColumns columns;
+    for (auto _ : state) {
+        m.probability->refreshValidIconArray(columns);
+        engine::Array* window = engine::Array::create();
+        for (const auto& column : columns) {
+            engine::Array* cells = engine::Array::create();
+            for (IconNumber n : column) {
+                IconObject* icon = IconObject::create();
+                m.probability->getIconManager()->createIconObject(n, icon);
+                cells->addObject(icon);
+            }
+            window->addObject(cells);
+        }
+        controller->processResultWithIconColumnArray(window, lines->getActiveLinesRules());
+        engine::AutoreleasePool::shared().drain();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GameSpinArc4random);
+
+void BM_GameWindowArc4random(benchmark::State& state) {
+    Machine& m = machine();
+    IconColumns columns;
+    for (auto _ : state) {
+        m.probability->refreshValidIconArray(columns);
+        benchmark::DoNotOptimize(columns);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GameWindowArc4random);
+}  // namespace
