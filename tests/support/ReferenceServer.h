@@ -19,6 +19,7 @@ class ReferenceServer {
     bool running() const { return port_ > 0; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
