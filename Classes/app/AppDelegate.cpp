@@ -7,11 +7,11 @@
 #include "app/DeviceInfo.h"
 #include "app/FileOperation.h"
 #include "app/LogoScene.h"
+#include "app/MusicManager.h"
 #include "app/SceneControl.h"
 #include "content/DLMRQueue.h"
 #include "content/DownLoadResourceUrl.h"
 #include "engine/2d/Scene.h"
-#include "engine/audio/SoundPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
 #include "engine/base/UserDefault.h"
@@ -63,7 +63,7 @@ void AppDelegate::applicationDidEnterBackground() {
     if (MainScene* lobby = runningLobby()) {
         FileOperation::bounsNationfaction(static_cast<int>(lobby->getBonusRemainTime()));
     }
-    engine::SoundPlayer::getInstance()->pauseBackgroundMusic();
+    MusicManager::pauseBgMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
@@ -85,7 +85,7 @@ void AppDelegate::applicationWillEnterForeground() {
         director->replaceScene(LogoScene::scene());
     }
 
-    engine::SoundPlayer::getInstance()->resumeBackgroundMusic();
+    MusicManager::resumeBgMusic();
     MainScene* lobby = runningLobby();
     if (lobby && playerData_ && !playerData_->getIsShopLayer()) {
         lobby->startWait();

@@ -2,11 +2,10 @@
 
 #include "app/MusicManager.h"
 #include "app/SceneControl.h"
-#include "slot/GameInfo.h"
 #include "engine/2d/Scene.h"
-#include "engine/audio/SoundPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
+#include "slot/GameInfo.h"
 
 GameScene* GameScene::shared_ = nullptr;
 
@@ -55,8 +54,7 @@ bool GameScene::init(int mapLevel) {
 }
 
 void GameScene::keyBackClicked() {
-    engine::SoundPlayer* sound = engine::SoundPlayer::getInstance();
-    sound->playEffect("lobby.ogg");
-    sound->stopBackgroundMusic();
+    MusicManager::playEffectMusic("lobby.ogg");
+    MusicManager::stopBgMusic();
     if (SceneControl* control = SceneControl::shareScene()) control->goMainScene();
 }

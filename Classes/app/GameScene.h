@@ -5,6 +5,7 @@
 namespace engine {
 class Scene;
 }
+class GameInfo;
 
 // The slot-machine scene's layer: the one object that knows which machine
 // (map level) is being played. A new one is made for every visit to a
@@ -28,7 +29,7 @@ class GameScene : public engine::Layer {
     // The machine: its level, touches, and the machine's sounds.
     virtual bool init(int mapLevel);
     int getCurMapLevel() const { return curMapLevel; }
-    engine::Node* GetGameInfo() const { return gameInfo; }
+    GameInfo* GetGameInfo() const { return gameInfo; }
 
     // Back to the lobby.
     void keyBackClicked() override;
@@ -38,6 +39,6 @@ class GameScene : public engine::Layer {
 
   private:
     int curMapLevel = 1;
-    engine::Node* gameInfo = nullptr;
+    GameInfo* gameInfo = nullptr;
     static GameScene* shared_;
 };

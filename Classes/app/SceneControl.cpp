@@ -4,9 +4,9 @@
 #include "account/MainScene.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
+#include "app/MusicManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/TextureCache.h"
-#include "engine/audio/SoundPlayer.h"
 #include "engine/base/MessageBox.h"
 #include "engine/director/Director.h"
 
@@ -47,7 +47,7 @@ void SceneControl::show(engine::Scene* scene) {
 }
 
 void SceneControl::goLoginScene() {
-    engine::SoundPlayer::getInstance()->stopBackgroundMusic();
+    MusicManager::stopBgMusic();
     show(LoginScene::scene());
 }
 

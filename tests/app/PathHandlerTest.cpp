@@ -53,6 +53,8 @@ class PathHandlerTest : public ::testing::Test {
     void playMachine(int level) {
         scene_ = engine::RefPtr<GameScene>::adopt(new GameScene());
         scene_->init(level);
+        // Setting the machine up looks for its tables, which these fixtures do not have.
+        boxes_.clear();
     }
     fs::path machineFolder(int level) {
         return data_ / "MapResource" / ("MapResource_" + std::to_string(level));

@@ -167,10 +167,10 @@ TEST_F(SceneFlowTest, LogoGoesToLoginOnlyAfterTheTableIsFetchedAndTheLogoHasLeft
 
     h_.step(0.7f);
     EXPECT_NE(layerOfRunningScene<LogoScene>(), nullptr) << "the logo is still leaving";
+    sound_.playBackgroundMusic("theme.ogg");
     h_.step(0.2f);
     EXPECT_NE(layerOfRunningScene<LoginScene>(), nullptr);
-    EXPECT_TRUE(sound_.calls().size() >= 1 &&
-                sound_.calls().back().op == engine::RecordingSoundPlayer::Op::StopMusic);
+    EXPECT_FALSE(sound_.isBackgroundMusicPlaying()) << "the login scene starts without music";
 }
 
 TEST_F(SceneFlowTest, WithoutServerTheLogoStaysAndTheFlagIsStored) {
@@ -220,14 +220,14 @@ TEST_F(SceneFlowTest, LoadingSceneShowsSixSecondsThenTheMachine) {
     EXPECT_EQ(game->getCurMapLevel(), 3);
 
     // Back key: the lobby, with the effect and the music stopped.
+    sound_.playBackgroundMusic("machine.ogg");
     sound_.clear();
     h_.backKey();
     h_.frames(1);
     EXPECT_EQ(h_.scene()->getTag(), MainScene::kSceneTag);
     EXPECT_NE(h_.find({MainScene::kLayerTag}), nullptr);
-    ASSERT_GE(sound_.calls().size(), 2u);
-    EXPECT_EQ(sound_.calls()[0].path, "lobby.ogg");
-    EXPECT_EQ(sound_.calls()[1].op, engine::RecordingSoundPlayer::Op::StopMusic);
+    EXPECT_EQ(sound_.playedFiles(), std::vector<std::string>{"lobby.ogg"});
+    EXPECT_FALSE(sound_.isBackgroundMusicPlaying());
     engine::AutoreleasePool::shared().drain();
     EXPECT_EQ(GameScene::shareDefault(), nullptr) << "the machine's scene is gone with its shared pointer";
 }
@@ -246,6 +246,7 @@ TEST_F(SceneFlowTest, BackgroundFromTheLobbySchedulesTheBonusReminderOnly) {
     auto* lobby = dynamic_cast<MainScene*>(h_.find({MainScene::kLayerTag}));
     ASSERT_NE(lobby, nullptr);
     lobby->setBonusRemainTime(3599.9f);
+    sound_.playBackgroundMusic("lobby-theme.ogg");
     sound_.clear();
     app_->applicationDidEnterBackground();
     EXPECT_EQ(reminders_, std::vector<int>{3599});
