@@ -16,7 +16,34 @@ namespace {
 // One draw call holds at most this many quads: 16-bit indices.
 constexpr size_t kMaxBatchQuads = 16000;
 
-const char* kVertexShader = R"(
+// Two pipelines. The premultiplied one is a bare texture-times-colour, the
+// shape Mesa's llvmpipe runs fastest; only blends with a SrcAlpha source pay
+// for un-premultiplying the texel.
+const char* kVertexPremultiplied = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec4 u_proj;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+}
+)";
+
+const char* kFragmentPremultiplied = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv) * v_color;
+}
+)";
+
+const char* kVertexStraight = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_color;
@@ -30,20 +57,15 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(
+const char* kFragmentStraight = R"(
 precision mediump float;
 uniform sampler2D u_tex;
-uniform float u_straight;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
     vec4 t = texture2D(u_tex, v_uv);
-    if (u_straight > 0.5) {
-        if (t.a > 0.0) t.rgb /= t.a;
-        gl_FragColor = t * v_color;
-    } else {
-        gl_FragColor = t * vec4(v_color.rgb * v_color.a, v_color.a);
-    }
+    if (t.a > 0.0) t.rgb /= t.a;
+    gl_FragColor = t * v_color;
 }
 )";
 
@@ -108,35 +130,44 @@ void GlesRenderer::releaseGl() {
     // their handles are left alone; a stale handle never matches a new renderer's entry.
     for (auto& e : gpu_) freeGpu(e.second);
     gpu_.clear();
-    if (program_) glDeleteProgram(program_);
+    for (Program& p : programs_) {
+        if (p.id) glDeleteProgram(p.id);
+        p.id = 0;
+    }
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (white_) glDeleteTextures(1, &white_);
-    program_ = vbo_ = ibo_ = white_ = 0;
+    vbo_ = ibo_ = white_ = 0;
 }
 
 bool GlesRenderer::init() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, 0, "a_pos");
-    glBindAttribLocation(program_, 1, "a_uv");
-    glBindAttribLocation(program_, 2, "a_color");
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        log("renderer: shader program does not link");
-        return false;
+    const char* sources[2][2] = {{kVertexPremultiplied, kFragmentPremultiplied},
+                                 {kVertexStraight, kFragmentStraight}};
+    for (int i = 0; i < 2; ++i) {
+        GLuint vs = compile(GL_VERTEX_SHADER, sources[i][0]);
+        GLuint fs = compile(GL_FRAGMENT_SHADER, sources[i][1]);
+        if (!vs || !fs) return false;
+        GLuint program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glBindAttribLocation(program, 0, "a_pos");
+        glBindAttribLocation(program, 1, "a_uv");
+        glBindAttribLocation(program, 2, "a_color");
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        programs_[i].id = program;
+        if (!ok) {
+            log("renderer: shader program does not link");
+            return false;
+        }
+        programs_[i].proj = glGetUniformLocation(program, "u_proj");
+        programs_[i].tex = glGetUniformLocation(program, "u_tex");
+        glUseProgram(program);
+        glUniform1i(programs_[i].tex, 0);
     }
-    locProj_ = glGetUniformLocation(program_, "u_proj");
-    locTex_ = glGetUniformLocation(program_, "u_tex");
-    locStraight_ = glGetUniformLocation(program_, "u_straight");
 
     std::vector<uint16_t> indices(kMaxBatchQuads * 6);
     for (size_t i = 0; i < kMaxBatchQuads; ++i) {
@@ -151,7 +182,7 @@ bool GlesRenderer::init() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 2, indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &vbo_);
 
-    uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -176,8 +207,10 @@ void GlesRenderer::setViewport(PixelRect viewport, int framebufferWidth, int fra
 void GlesRenderer::bindTarget(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.gpu ? t.gpu->fbo : defaultFbo_);
     glViewport(t.viewport.x, t.viewport.y, t.viewport.width, t.viewport.height);
-    glUseProgram(program_);
-    glUniform4f(locProj_, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
+    for (const Program& p : programs_) {
+        glUseProgram(p.id);
+        glUniform4f(p.proj, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
+    }
     applyScissor(t);
 }
 
@@ -276,6 +309,13 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
         g->generation = texture->generation();
         g->width = w;
         g->height = h;
+        g->opaque = complete;
+        for (size_t i = 3; complete && i < px.size(); i += 4) {
+            if (px[i] != 255) {
+                g->opaque = false;
+                break;
+            }
+        }
     }
     return g;
 }
@@ -298,9 +338,13 @@ void GlesRenderer::setBatchState(unsigned texture, BlendFunc blend) {
 void GlesRenderer::flush() {
     if (batchQuads_ == 0) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glUniform1i(locTex_, 0);
-    glUniform1f(locStraight_, batchStraight_ ? 1.0f : 0.0f);
-    glBlendFunc(glFactor(batchBlend_.src), glFactor(batchBlend_.dst));
+    glUseProgram(programs_[batchStraight_ ? 1 : 0].id);
+    if (batchBlend_.src == BlendFactor::One && batchBlend_.dst == BlendFactor::Zero) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(glFactor(batchBlend_.src), glFactor(batchBlend_.dst));
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphaning the buffer each time lets the driver avoid waiting on the last draw.
     glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(GVertex), vertices_.data(), GL_STREAM_DRAW);
@@ -320,11 +364,22 @@ void GlesRenderer::flush() {
 void GlesRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, BlendFunc blend) {
     if (targets_.empty() || count == 0) return;
     unsigned tex = white_;
+    bool opaque = true;
     if (texture) {
         GpuTexture* g = gpuFor(texture);
         // Sampling the target being drawn into is undefined in GL: skip it.
         if (g->fbo && targets_.back().gpu == g) return;
         tex = g->texture;
+        opaque = g->opaque;
+    }
+    // An opaque texture at full alpha over anything is a copy: blending it
+    // would only make the rasterizer read the target for nothing. Full-screen
+    // backgrounds are most of a frame's pixels.
+    if (opaque && blend == kBlendPremultiplied) {
+        for (size_t i = 0; i < count && opaque; ++i)
+            opaque = quads[i].bl.color.a == 255 && quads[i].br.color.a == 255 && quads[i].tl.color.a == 255 &&
+                     quads[i].tr.color.a == 255;
+        if (opaque) blend = {BlendFactor::One, BlendFactor::Zero};
     }
     setBatchState(tex, blend);
     for (size_t i = 0; i < count; ++i) {
@@ -423,6 +478,11 @@ void GlesRenderer::textureDestroyed(Texture2D* texture) {
     texture->rendererHandle = nullptr;
     freeGpu(it->second);
     gpu_.erase(it);
+}
+
+void GlesRenderer::finish() {
+    flush();
+    glFinish();
 }
 
 bool GlesRenderer::readViewport(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -64,6 +64,9 @@ class GlesRenderer : public Renderer {
     // the texture (so row 0 is the bottom of what was drawn).
     bool readRenderTarget(Texture2D* target, std::vector<uint8_t>& rgba);
 
+    // Waits until every command sent has been carried out (timing, read-back order).
+    void finish();
+
     size_t drawCallsLastFrame() const { return drawCallsLast_; }
 
   protected:
@@ -78,6 +81,7 @@ class GlesRenderer : public Renderer {
         unsigned fbo = 0;
         uint64_t generation = 0;
         int width = 0, height = 0;
+        bool opaque = false;  // every texel has full alpha
     };
     struct Target {
         GpuTexture* gpu;
@@ -93,8 +97,11 @@ class GlesRenderer : public Renderer {
     void applyScissor(const Target& t);
     void setBatchState(unsigned texture, BlendFunc blend);
 
-    unsigned program_ = 0;
-    int locProj_ = -1, locTex_ = -1, locStraight_ = -1;
+    struct Program {
+        unsigned id = 0;
+        int proj = -1, tex = -1;
+    };
+    Program programs_[2];  // premultiplied, straight
     unsigned vbo_ = 0, ibo_ = 0, white_ = 0;
 
     float designW_ = 480, designH_ = 320, scale_ = 1;

@@ -1,0 +1,206 @@
+// A frame of a slot-like scene on the headless surface: the background, 20
+// reel symbols, 60 interface sprites, 10 labels whose texts do not change and
+// one 400-particle emitter, drawn through the director's frame and read back
+// as the screenshot path does.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
+#include "engine/render/SurfaceRenderer.h"
+#include "engine/render/TtfRasterizer.h"
+
+using namespace engine;
+
+namespace {
+
+// 400 additive sparks moving under the frame clock, drawn as one batch: the
+// load the payline sparks put on the renderer.
+class Sparks : public Node {
+  public:
+    static Sparks* create(Texture2D* texture) {
+        auto* s = new Sparks;
+        s->texture_ = texture;
+        s->autorelease();
+        return s;
+    }
+    void update(float dt) override {
+        for (size_t i = 0; i < kCount; ++i) {
+            float& life = life_[i];
+            life -= dt;
+            if (life <= 0) life += 1.0f;
+        }
+    }
+    void draw(Renderer& r, const AffineTransform& world, float) override {
+        quads_.clear();
+        for (size_t i = 0; i < kCount; ++i) {
+            float t = 1.0f - life_[i];
+            float a = float(i) * 0.157f;
+            Point p = world.apply(std::cos(a) * (20 + 20 * t), std::sin(a) * (20 + 20 * t) + 20 * t);
+            float size = 10.0f - 9.0f * t;
+            Color4B c{255, uint8_t(180 * (1 - t)), 40, uint8_t(255 * (1 - t))};
+            Quad q;
+            q.bl = {p.x - size, p.y - size, 0, 1, c};
+            q.br = {p.x + size, p.y - size, 1, 1, c};
+            q.tl = {p.x - size, p.y + size, 0, 0, c};
+            q.tr = {p.x + size, p.y + size, 1, 0, c};
+            quads_.push_back(q);
+        }
+        r.drawQuads(texture_.get(), quads_.data(), quads_.size(), kBlendAdditive);
+    }
+
+  private:
+    static constexpr size_t kCount = 400;
+    Sparks() {
+        for (size_t i = 0; i < kCount; ++i) life_.push_back(float(i % 100) / 100.0f);
+    }
+    RefPtr<Texture2D> texture_;
+    std::vector<float> life_;
+    std::vector<Quad> quads_;
+};
+
+struct Frame {
+    std::unique_ptr<SurfaceRenderer> surface;
+    std::unique_ptr<TtfRasterizer> text;
+    std::vector<Label*> labels;
+
+    bool setUp() {
+        FileUtils::setContentRoot(std::string(SLOT_BINARY_DIR) + "/content/package");
+        Director* d = Director::getInstance();
+        d->reset();
+        d->setDesignResolutionSize(480, 320, ResolutionPolicy::ShowAll);
+        d->setContentScaleFactor(2.0f);
+        surface = SurfaceRenderer::create(480, 320, 2.0f);
+        if (!surface) return false;
+        d->setFrameSize(960, 640);
+        d->setRenderer(surface.get());
+        text = std::make_unique<TtfRasterizer>();
+        TextRasterizer::install(text.get());
+
+        Scene* scene = Scene::create();
+        Sprite* bg = Sprite::create("main_bg.png");
+        bg->setPosition(240, 160);
+        scene->addChild(bg);
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("TurnPicture.plist");
+        const char* symbols[] = {"01.png", "02.png", "03.png", "04.png", "05.png", "06.png", "07.png",
+                                 "08.png", "09.png", "10.png", "0A.png", "0B.png", "0C.png"};
+        for (int i = 0; i < 20; ++i) {
+            Sprite* s = Sprite::createWithSpriteFrameName(symbols[i % 13]);
+            s->setPosition(80 + 80 * (i % 5), 80 + 80 * (i / 5) % 240);
+            scene->addChild(s, 1);
+        }
+        const char* ui[] = {"btn_spin.png",  "btn_bet.png",    "btn_lines.png",
+                            "linebtn01.png", "main_store.png", "user_BNok.png"};
+        for (int i = 0; i < 60; ++i) {
+            Sprite* s = Sprite::create(ui[i % 6]);
+            s->setPosition(20 + 40 * (i % 12), 20 + 60 * (i / 12));
+            s->setScale(0.5f);
+            scene->addChild(s, 2);
+        }
+        for (int i = 0; i < 10; ++i) {
+            Label* l = Label::create(std::to_string(1000000 + i * 12345), "Arial", 14, Size(100, 20),
+                                     TextAlignment::Center);
+            l->setPosition(60 + 40 * i, 300);
+            scene->addChild(l, 3);
+            labels.push_back(l);
+        }
+        Sparks* sparks = Sparks::create(Sprite::create("lizi.png")->getTexture());
+        sparks->setPosition(240, 160);
+        scene->addChild(sparks, 4);
+        d->runWithScene(scene);
+        sparks->scheduleUpdate();
+        return true;
+    }
+
+    void tearDown() {
+        Director* d = Director::getInstance();
+        d->reset();
+        d->setRenderer(nullptr);
+        labels.clear();
+        TextRasterizer::install(nullptr);
+        text.reset();
+        surface.reset();
+    }
+};
+
+void BM_SlotFrameDrawAndReadBack(benchmark::State& state) {
+    Frame f;
+    if (!f.setUp()) {
+        state.SkipWithError("no OpenGL ES through EGL");
+        return;
+    }
+    std::vector<uint8_t> pixels;
+    Director* d = Director::getInstance();
+    d->mainLoop(1.0f / 60);
+    unsigned before = f.text->rasterizeCount();
+    for (auto _ : state) {
+        d->mainLoop(1.0f / 60);
+        f.surface->readPixels(pixels);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["draw_calls"] = double(f.surface->drawCallsLastFrame());
+    // Labels whose texts did not change are never rasterized again.
+    state.counters["text_renders_per_frame"] =
+        double(f.text->rasterizeCount() - before) / double(std::max<int64_t>(1, state.iterations()));
+    f.tearDown();
+}
+BENCHMARK(BM_SlotFrameDrawAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts alone: drawing without the read-back, and the read-back alone.
+void BM_SlotFrameDrawOnly(benchmark::State& state) {
+    Frame f;
+    if (!f.setUp()) {
+        state.SkipWithError("no OpenGL ES through EGL");
+        return;
+    }
+    Director* d = Director::getInstance();
+    for (auto _ : state) {
+        d->mainLoop(1.0f / 60);
+        f.surface->finish();
+    }
+    f.tearDown();
+}
+BENCHMARK(BM_SlotFrameDrawOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadBackOnly(benchmark::State& state) {
+    Frame f;
+    if (!f.setUp()) {
+        state.SkipWithError("no OpenGL ES through EGL");
+        return;
+    }
+    std::vector<uint8_t> pixels;
+    Director::getInstance()->mainLoop(1.0f / 60);
+    for (auto _ : state) {
+        f.surface->readPixels(pixels);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    f.tearDown();
+}
+BENCHMARK(BM_ReadBackOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For contrast: a label whose text changes every frame pays a rasterization each time.
+void BM_LabelChangingEveryFrame(benchmark::State& state) {
+    Frame f;
+    if (!f.setUp()) {
+        state.SkipWithError("no OpenGL ES through EGL");
+        return;
+    }
+    Director* d = Director::getInstance();
+    int n = 0;
+    for (auto _ : state) {
+        f.labels[0]->setString(std::to_string(n++));
+        d->mainLoop(1.0f / 60);
+    }
+    f.tearDown();
+}
+BENCHMARK(BM_LabelChangingEveryFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
