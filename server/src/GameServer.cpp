@@ -23,7 +23,12 @@ thread_local bool t_logged = false;
 }  // namespace
 
 GameServer::GameServer(const ServerConfig& config)
-    : ctx_(new ServerContext(config)), accounts_(*ctx_), play_(*ctx_), social_(*ctx_), content_(*ctx_) {}
+    : ctx_(new ServerContext(config)),
+      accounts_(*ctx_),
+      play_(*ctx_),
+      social_(*ctx_),
+      mail_(*ctx_),
+      content_(*ctx_) {}
 
 GameServer::~GameServer() {
     stop();
@@ -162,19 +167,27 @@ void GameServer::routes() {
     post("updateuserinfo_.php", [&p](const ServiceRequest& r) { return p.updateProfile(r); });
     post("gameprocess_.php", [&p](const ServiceRequest& r) { return p.spin(r); });
     post("wheelrecord.php", [&p](const ServiceRequest& r) { return p.wheelRecord(r); });
-    post("messagemanager.php", [&p, &s](const ServiceRequest& r) {
+    auto& m = mail_;
+    post("messagemanager.php", [&p, &m, &s](const ServiceRequest& r) {
         const FormBody& f = r.form;
-        // The lobby claims its timed bonus as a gift of type 3 sent to nobody.
-        if (f.get("MessageOperator") == "SendMessager" && f.get("MessageType") == "3" &&
-            f.get("ReceiverUserName").empty())
-            return p.claimTimedBonus(r);
+        const std::string op = f.get("MessageOperator");
+        if (op == "SendMessager") {
+            // The lobby claims its timed bonus as a gift of type 3 sent to nobody.
+            if (f.get("MessageType") == "3" && f.get("ReceiverUserName").empty()) return p.claimTimedBonus(r);
+            return m.send(r);
+        }
+        if (op == "UpdateMessageRead") return m.markRead(r);
+        if (op == "DelMessage") return m.remove(r);
+        if (op == "SetAllMessageRead") return m.markAllRead(r);
+        if (op == "DeleteEmail") return m.removeRead(r);
         return s.notOffered(r);
     });
+    post("messagelist.php", [&m](const ServiceRequest& r) { return m.list(r); });
+    post("friendmanager.php", [&m](const ServiceRequest& r) { return m.friends(r); });
     post("activeUser.php", [&s](const ServiceRequest& r) { return s.playerList(r); });
     post("achievement.php", [&s](const ServiceRequest& r) { return s.statistics(r); });
     post("android.php", [&s](const ServiceRequest& r) { return s.sessionCheck(r); });
-    for (const char* path :
-         {"messagelist.php", "friendmanager.php", "iapproduct_.php", "iapverify_android.php"})
+    for (const char* path : {"iapproduct_.php", "iapverify_android.php"})
         post(path, [&s](const ServiceRequest& r) { return s.notOffered(r); });
 
     http_.Get(std::string(base) + "UrlWithResourceForAndroid.plist",

@@ -8,6 +8,7 @@
 
 #include "server/src/AccountService.h"
 #include "server/src/ContentService.h"
+#include "server/src/MailService.h"
 #include "server/src/PlayService.h"
 #include "server/src/ServerConfig.h"
 #include "server/src/ServerContext.h"
@@ -57,6 +58,7 @@ class GameServer {
     AccountService accounts_;
     PlayService play_;
     SocialService social_;
+    MailService mail_;
     ContentService content_;
     HttpServer http_;
     std::mutex logMutex_;
