@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "RtpMachine.h"
+#include "RtpSimulator.h"
+
+namespace {
+const std::string kContent = std::string(SLOT_SOURCE_DIR) + "/content/";
+
+RtpMachine load(const std::string& folder, const std::string& probability = "") {
+    RtpMachine machine;
+    RtpMachine::Options options;
+    options.folder = kContent + folder;
+    options.probabilityFile = probability;
+    EXPECT_TRUE(machine.load(options)) << (machine.errors().empty() ? "" : machine.errors().front());
+    return machine;
+}
+
+double rtpOf(const RtpSimulator::Tally& t, const SlotMachineModel& model) {
+    long double total = 0;
+    for (int s = 0; s < 14; ++s) {
+        for (int r = 1; r <= 5; ++r)
+            total += static_cast<long double>(model.pays().lineMultiple(s, r)) * t.lineWins[s][r];
+    }
+    for (int lead = 1; lead <= 5; ++lead)
+        total += static_cast<long double>(model.pays().wildValue(lead)) * t.wildWins[lead];
+    return static_cast<double>(total / (static_cast<long double>(t.spins) * model.activeLineCount()));
+}
+}  // namespace
+
+TEST(RtpSimulatorTest, SameSeedSameFiguresForAnyThreadCount) {
+    RtpMachine machine = load("package");
+    const uint64_t spins = 3 * RtpSimulator::kShardSpins + 12345;
+    RtpSimulator::Result one = RtpSimulator::run(machine.model(), spins, 1, 7, nullptr);
+    RtpSimulator::Result many = RtpSimulator::run(machine.model(), spins, 7, 7, nullptr);
+    EXPECT_EQ(one.tally.spins, spins);
+    EXPECT_EQ(one.tally.hits, many.tally.hits);
+    EXPECT_EQ(one.tally.lineWins, many.tally.lineWins);
+    EXPECT_EQ(one.tally.freePlays, many.tally.freePlays);
+    EXPECT_EQ(one.tally.bonuses, many.tally.bonuses);
+    EXPECT_EQ(one.tally.sumWinSquared, many.tally.sumWinSquared);
+    RtpSimulator::Result other = RtpSimulator::run(machine.model(), spins, 7, 8, nullptr);
+    EXPECT_NE(one.tally.hits, other.tally.hits);
+}
+
+// The sample machines keep the figures they were tuned to.
+TEST(RtpSimulatorTest, SampleMachinesStayInTheirRanges) {
+    for (const char* folder :
+         {"package", "server/MapResource_2", "server/MapResource_3", "server/MapResource_4"}) {
+        SCOPED_TRACE(folder);
+        RtpMachine machine = load(folder);
+        ASSERT_EQ(machine.lines(), 25);
+        const RtpSimulator::Tally t = RtpSimulator::run(machine.model(), 1500000, 4, 11, nullptr).tally;
+        const double spins = static_cast<double>(t.spins);
+        const double rtp = rtpOf(t, machine.model());
+        EXPECT_GT(rtp, 0.80);
+        EXPECT_LT(rtp, 0.95);
+        EXPECT_GT(t.hits / spins, 0.15);
+        EXPECT_LT(t.hits / spins, 0.45);
+        uint64_t free = 0, bonus = 0;
+        for (int c = 0; c < 16; ++c) {
+            free += t.freePlays[c];
+            bonus += t.bonuses[c];
+        }
+        EXPECT_GT(free / spins, 1.0 / 400);
+        EXPECT_LT(free / spins, 1.0 / 50);
+        EXPECT_GT(bonus / spins, 1.0 / 400);
+        EXPECT_LT(bonus / spins, 1.0 / 50);
+    }
+}
+
+TEST(RtpMachineTest, BrokenFoldersNameFileAndKey) {
+    RtpMachine machine;
+    RtpMachine::Options options;
+    options.folder = kContent + "no-such-machine";
+    EXPECT_FALSE(machine.load(options));
+    ASSERT_FALSE(machine.errors().empty());
+
+    // A machine whose probability file is missing: every table problem is named.
+    options.folder = kContent + "server/MapResource_2";
+    options.probabilityFile = kContent + "server/MapResource_2/absent.plist";
+    EXPECT_FALSE(machine.load(options));
+    bool named = false;
+    for (const std::string& e : machine.errors()) named |= e.find("absent.plist") != std::string::npos;
+    EXPECT_TRUE(named);
+}
