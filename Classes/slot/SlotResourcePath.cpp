@@ -1,11 +1,16 @@
 #include "slot/SlotResourcePath.h"
 
-#include "engine/base/FileUtils.h"
+#include "app/FileOperation.h"
+#include "app/GameScene.h"
+#include "app/PathHandler.h"
 
 std::string SlotResourcePath::pathWithFileName(const std::string& name) {
-    return engine::FileUtils::fullPathForFilename(name);
+    return PathHandler::pathWithFileName(name, true);
 }
 
 std::string SlotResourcePath::probabilityFilePath() {
-    return engine::FileUtils::getWritablePath() + "MapResource/Probability.plist";
+    GameScene* scene = GameScene::shareDefault();
+    const int level = scene ? scene->getCurMapLevel() : 1;
+    if (level == 1) return FileOperation::getFilePath() + "/MapResource/Probability.plist";
+    return PathHandler::pathWithFileName("Probability.plist", true);
 }
