@@ -45,7 +45,7 @@ void usage(FILE* to) {
                  "  --data-dir DIR     writable directory (default: the user's data directory/%s)\n"
                  "  --content DIR      packaged content root (default: %s)\n"
                  "  --script FILE      run an automation script headless, then exit\n"
-                 "  --screenshot FILE  headless: write a PNG of the last frame\n"
+                 "  --screenshot FILE  a PNG of the last frame (in a window: of the frame after 1 s)\n"
                  "  --server-url URL   game server base URL, stored in the settings\n",
                  kAppFolder, SLOT_DEFAULT_CONTENT_DIR);
 }
@@ -168,7 +168,9 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (window) {
-        status = engine::DesktopDriver(*window, app.get()).run();
+        engine::DesktopDriver driver(*window, app.get());
+        if (!o.screenshot.empty()) driver.screenshotAt(1.0, o.screenshot);
+        status = driver.run();
     } else {
         ScriptRunner shots(surface.get());
         std::string error;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/WindowViewport.h"
 
 namespace engine {
@@ -16,8 +17,17 @@ class Window::Presenter : public GlesRenderer {
     ~Presenter() override { releaseGl(); }
     void endFrame() override {
         GlesRenderer::endFrame();
+        if (!capturePath.empty()) {
+            // The back buffer is only defined until the swap.
+            std::vector<uint8_t> rgba;
+            int w = 0, h = 0;
+            if (!readViewport(rgba, w, h) || !PngWriter::writeFile(capturePath, rgba.data(), w, h))
+                log("window: cannot write the screenshot %s", capturePath.c_str());
+            capturePath.clear();
+        }
         SDL_GL_SwapWindow(window_);
     }
+    std::string capturePath;
 
   private:
     SDL_Window* window_;
@@ -100,6 +110,10 @@ bool Window::windowToDesign(int x, int y, float& dx, float& dy) const {
     float sy = pointH_ > 0 ? float(pixelH_) / float(pointH_) : 1.0f;
     return WindowViewport::windowToDesign(viewport(), pixelH_, designW_, designH_, float(x) * sx,
                                           float(y) * sy, dx, dy);
+}
+
+void Window::requestScreenshot(const std::string& path) {
+    renderer_->capturePath = path;
 }
 
 bool Window::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

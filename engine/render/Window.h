@@ -32,7 +32,9 @@ class Window {
     // Window coordinates as SDL reports mouse events (points, top-left origin)
     // into design points; false over a letter-box bar.
     bool windowToDesign(int x, int y, float& dx, float& dy) const;
-    // The presented frame as RGBA rows from the top (screenshots of a window run).
+    // The next frame drawn is also written to `path` as PNG (what the window shows).
+    void requestScreenshot(const std::string& path);
+    // The frame being drawn as RGBA rows from the top (valid until it is presented).
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
     Window(const Window&) = delete;

@@ -123,8 +123,12 @@ int DesktopDriver::run(double maxSeconds) {
         // A stall (debugger, suspended machine) must not make timers jump minutes.
         director->mainLoop(float(std::min(dt, 0.25)));
 
-        if (maxSeconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= maxSeconds)
-            break;
+        double running = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!shotPath_.empty() && running >= shotAt_) {
+            window_.requestScreenshot(shotPath_);
+            shotPath_.clear();
+        }
+        if (maxSeconds > 0 && running >= maxSeconds) break;
         auto next = now + std::chrono::duration_cast<Clock::duration>(
                               std::chrono::duration<double>(director->getAnimationInterval()));
         std::this_thread::sleep_until(next);

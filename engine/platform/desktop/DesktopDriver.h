@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class Application;
@@ -17,6 +19,11 @@ class DesktopDriver {
     // Runs until the window closes or the director ends; `maxSeconds` > 0 also
     // ends it after that much real time (smoke tests).
     int run(double maxSeconds = 0);
+    // After `afterSeconds` of real time the frame is also written to `path` as PNG.
+    void screenshotAt(double afterSeconds, const std::string& path) {
+        shotAt_ = afterSeconds;
+        shotPath_ = path;
+    }
 
   private:
     void enterBackground();
@@ -26,6 +33,8 @@ class DesktopDriver {
     Application* app_;
     bool background_ = false;
     bool mouseDown_ = false;
+    double shotAt_ = 0;
+    std::string shotPath_;
 };
 
 }  // namespace engine
