@@ -9,7 +9,9 @@
 
 PlayerData* PlayerData::shared_ = nullptr;
 
-PlayerData::PlayerData() {
+// The record exists from construction on, so an instance made with `new`
+// (the application keeps one that way) is as complete as one from create().
+PlayerData::PlayerData() : info_(PlayerInfo::create()) {
     if (!shared_) shared_ = this;
 }
 
@@ -18,7 +20,6 @@ PlayerData::~PlayerData() {
 }
 
 bool PlayerData::init() {
-    info_ = PlayerInfo::create();
     return info_ != nullptr;
 }
 

@@ -239,6 +239,10 @@ TEST(PlayerDataShared, AskingBeforeTheApplicationMadeOneShowsTheAssertBox) {
         engine::RefPtr<PlayerData> first = PlayerData::create();
         engine::RefPtr<PlayerData> second = PlayerData::create();
         EXPECT_EQ(first.get(), PlayerData::sharePlayerData());
+        // Made with new, as the application does, it is complete too.
+        engine::RefPtr<PlayerData> third = engine::RefPtr<PlayerData>::adopt(new PlayerData());
+        ASSERT_NE(nullptr, third->getPlayerInfo());
+        EXPECT_EQ(1, third->getPlayerInfo()->getUserGrade());
     }
     engine::AutoreleasePool::shared().drain();
     engine::MessageBox::resetSink();

@@ -268,3 +268,40 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsQueuedRequestsAndReleasesTheirSen
 }
 
 }  // namespace
+
+namespace {
+
+// HTTPS runs with the system's certificate store and verification on: a
+// server whose certificate no trusted authority signed is refused.
+TEST(HttpClientTls, AnUntrustedCertificateIsRefused) {
+    char pattern[] = "/tmp/httpclient-tls-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
+                      dir + "/key.pem' -out '" + dir + "/cert.pem' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl could not make a test certificate";
+    {
+        ScriptedServer server(dir + "/cert.pem", dir + "/key.pem");
+        server.on("/a", ScriptedServer::reply(200, "{}"));
+        ASSERT_EQ(0u, server.url().find("https://"));
+        Outcome out;
+        auto* request = new HttpRequest();
+        request->setUrl(server.url() + "/a");
+        request->setRequestType(HttpRequest::Type::Post);
+        request->setResponseCallback(nullptr, [&out](HttpClient*, HttpResponse* response) {
+            out.done = true;
+            out.succeed = response->isSucceed();
+            out.error = response->getErrorBuffer();
+        });
+        HttpClient::getInstance()->send(request);
+        request->release();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return out.done; }));
+        EXPECT_FALSE(out.succeed);
+        EXPECT_NE(std::string::npos, out.error.find("certificate")) << out.error;
+        EXPECT_EQ(0u, server.seenCount());
+        HttpClient::destroyInstance();
+    }
+    cmd = "rm -rf '" + dir + "'";
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+}
+
+}  // namespace

@@ -10,6 +10,15 @@
 namespace testsupport {
 
 ScriptedServer::ScriptedServer() : server_(std::make_unique<httplib::Server>()) {
+    start();
+}
+
+ScriptedServer::ScriptedServer(const std::string& certFile, const std::string& keyFile)
+    : server_(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())), scheme_("https") {
+    start();
+}
+
+void ScriptedServer::start() {
     auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         Seen seen;
         seen.path = request.target;
@@ -82,7 +91,7 @@ void ScriptedServer::on(const std::string& path, Script script) {
 }
 
 std::string ScriptedServer::url() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_);
 }
 
 std::vector<ScriptedServer::Seen> ScriptedServer::seen() const {

@@ -45,6 +45,8 @@ class ScriptedServer {
     }
 
     ScriptedServer();
+    // An HTTPS server with the given PEM certificate and key.
+    ScriptedServer(const std::string& certFile, const std::string& keyFile);
     ~ScriptedServer();
 
     // Replies for one path (matched with its query string); later calls replace earlier ones.
@@ -62,7 +64,9 @@ class ScriptedServer {
     void stop();
 
   private:
+    void start();
     std::unique_ptr<httplib::Server> server_;
+    std::string scheme_ = "http";
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
