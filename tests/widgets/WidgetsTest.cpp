@@ -11,6 +11,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/ScrollView.h"
 #include "harness/Harness.h"
 #include "widgets/BlockMenu.h"
 #include "widgets/CustomMenu.h"
@@ -255,6 +256,38 @@ TEST_F(WidgetsTest, TableCellIsTheEnginesCellUnderItsOwnType) {
     EXPECT_EQ(base->getIdx(), engine::TableViewCell::kInvalidIndex);
     EXPECT_EQ(base->getAnchorPoint(), engine::Point(0, 0));
     EXPECT_STREQ(base->getClassName(), "CustomTableViewCell");
+}
+
+TEST_F(WidgetsTest, ButtonsOfAScrollMenuLeaveTheListScrollable) {
+    struct Case {
+        const char* name;
+        engine::Menu* (*make)(engine::MenuItem*);
+        bool scrolls;
+    } cases[] = {
+        {"ScrollMenu", [](engine::MenuItem* i) -> engine::Menu* { return ScrollMenu::create(i, nullptr); },
+         true},
+        {"ordinary", [](engine::MenuItem* i) -> engine::Menu* { return engine::Menu::create(i, nullptr); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* rows = engine::Node::create();
+        rows->setContentSize(engine::Size(200, 400));
+        engine::ScrollView* list = engine::ScrollView::create(engine::Size(200, 100), rows);
+        list->setDirection(engine::ScrollView::Direction::Vertical);
+        list->setPosition(100, 100);
+        scene_->addChild(list);
+        engine::Menu* menu = c.make(button({100, 50}, &presses_, c.name));
+        menu->setPosition(0, 0);
+        rows->addChild(menu);
+        h_.frames(1);
+
+        float before = list->getContentOffset().y;
+        h_.drag({200, 150}, {200, 110}, 0.3f);
+        h_.step(1.0f);
+        EXPECT_EQ(list->getContentOffset().y != before, c.scrolls);
+        list->removeFromParent();
+    }
 }
 
 }  // namespace
