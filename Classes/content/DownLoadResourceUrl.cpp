@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "account/ServerRequest.h"
 #include "app/FileOperation.h"
 #include "app/SCDataManager.h"
 #include "engine/base/Array.h"
@@ -62,12 +63,9 @@ DownLoadResourceUrl* DownLoadResourceUrl::shareDefault() {
     return shared_;
 }
 
+// One reading of the server address for the whole game: the requests' own.
 std::string DownLoadResourceUrl::serverBaseUrl() {
-    std::string url =
-        engine::UserDefault::shared().getStringForKey(kServerBaseUrlSetting, kDefaultServerBaseUrl);
-    if (url.empty()) url = kDefaultServerBaseUrl;
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    return url;
+    return ServerRequest::serverBaseURL();
 }
 
 bool DownLoadResourceUrl::start() {

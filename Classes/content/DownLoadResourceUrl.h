@@ -27,10 +27,8 @@ class DownLoadResourceUrl : public engine::Ref {
     const std::string& getUrlWheelRun() const { return urlWheelRun_; }
 
     // The game server's base address: the settings key "ServerBaseURL",
-    // "http://127.0.0.1:8080" when unset.
+    // "http://127.0.0.1:8080" when unset, without a trailing "/".
     static std::string serverBaseUrl();
-    static constexpr const char* kServerBaseUrlSetting = "ServerBaseURL";
-    static constexpr const char* kDefaultServerBaseUrl = "http://127.0.0.1:8080";
 
   private:
     std::string downloadResourceUrl_;
