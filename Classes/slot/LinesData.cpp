@@ -26,15 +26,18 @@ bool LinesData::init() {
 }
 
 bool LinesData::initWithFile(const std::string& path) {
-    linesResouceWithPath(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    linesResouceWithPath(path,
+                         [folder](const std::string& name) { return name.empty() ? name : folder + name; });
     return true;
 }
 
 void LinesData::linesResouce(const std::string& name) {
-    linesResouceWithPath(SlotResourcePath::pathWithFileName(name));
+    linesResouceWithPath(SlotResourcePath::pathWithFileName(name), SlotResourcePath::pathWithFileName);
 }
 
-void LinesData::linesResouceWithPath(const std::string& path) {
+void LinesData::linesResouceWithPath(const std::string& path, const LinesItem::Resolver& resolve) {
     menuItems_->removeAllObjects();
     items_->removeAllObjects();
     const std::string file = TableProblems::fileName(path.empty() ? std::string("Lines.plist") : path);
@@ -51,7 +54,7 @@ void LinesData::linesResouceWithPath(const std::string& path) {
     } else {
         for (size_t i = 1; i <= menu->count(); ++i) {
             const std::string key = "lines_menu_item" + std::to_string(i);
-            LinesMenuItem* item = LinesMenuItem::create(menu->dictionaryForKey(key));
+            LinesMenuItem* item = LinesMenuItem::create(menu->dictionaryForKey(key), resolve);
             if (item) {
                 menuItems_->addObject(item);
             } else {
@@ -66,7 +69,7 @@ void LinesData::linesResouceWithPath(const std::string& path) {
     }
     for (size_t i = 1; i < pictures->count(); ++i) {
         const std::string key = "lines" + std::to_string(i);
-        LinesItem* item = LinesItem::create(pictures->dictionaryForKey(key));
+        LinesItem* item = LinesItem::create(pictures->dictionaryForKey(key), resolve);
         if (item) {
             items_->addObject(item);
         } else {

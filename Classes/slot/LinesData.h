@@ -14,13 +14,14 @@
 class LinesData : public engine::Ref {
   public:
     static LinesData* create();
+    // Reads the file at `path`; the images it names resolve in the file's own folder.
     static LinesData* createWithFile(const std::string& path);
     bool init();
     bool initWithFile(const std::string& path);
 
     void linesResouce(const std::string& name);
     // Replaces both lists with the content of the file at `path`.
-    void linesResouceWithPath(const std::string& path);
+    void linesResouceWithPath(const std::string& path, const LinesItem::Resolver& resolve);
 
     engine::Array* getLinesMenuItems() const { return menuItems_.get(); }
     engine::Array* getLinesItems() const { return items_.get(); }

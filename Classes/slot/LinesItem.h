@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/Dictionary.h"
@@ -9,8 +10,13 @@
 // image and its position (point text, layout space).
 class LinesItem : public engine::Ref {
   public:
+    // Turns an image name into the path used to load it.
+    using Resolver = std::function<std::string(const std::string&)>;
+
+    // Images resolve for the machine being played.
     static LinesItem* create(engine::Dictionary* entry);
-    bool init(engine::Dictionary* entry);
+    static LinesItem* create(engine::Dictionary* entry, const Resolver& resolve);
+    bool init(engine::Dictionary* entry, const Resolver& resolve);
 
     const std::string& getLinesStr() const { return linesStr_; }
     int getLinesTag() const { return linesTag_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/Dictionary.h"
@@ -10,8 +11,13 @@
 // text in layout space.
 class LinesMenuItem : public engine::Ref {
   public:
+    // Turns an image name into the path used to load it.
+    using Resolver = std::function<std::string(const std::string&)>;
+
+    // Images resolve for the machine being played.
     static LinesMenuItem* create(engine::Dictionary* entry);
-    bool init(engine::Dictionary* entry);
+    static LinesMenuItem* create(engine::Dictionary* entry, const Resolver& resolve);
+    bool init(engine::Dictionary* entry, const Resolver& resolve);
 
     const std::string& getItemLines() const { return itemLines_; }
     int getLinesValue() const { return linesValue_; }
