@@ -66,7 +66,8 @@ class RequestSceneTest : public ::testing::Test {
     ScriptedServer scripted_;
     harness::Harness harness_;
     engine::Scene* scene_ = nullptr;
-    SenderLayer* layer_ = nullptr;
+    // Kept by the test too: the switch to the login scene drops the old scene.
+    engine::RefPtr<SenderLayer> layer_;
 };
 
 TEST_F(RequestSceneTest, TheWaitingViewRunsUntilTheCompletionAndIsThenForgotten) {
@@ -75,7 +76,7 @@ TEST_F(RequestSceneTest, TheWaitingViewRunsUntilTheCompletionAndIsThenForgotten)
     layer_->sendTo("/kestrel/SlotMachine/a.php");
     ASSERT_TRUE(layer_->waiting);
     CutomWaitingView* first = layer_->waiting.get();
-    EXPECT_EQ(layer_, first->getParent());
+    EXPECT_EQ(layer_.get(), first->getParent());
     EXPECT_EQ(20, first->getZOrder());
     EXPECT_EQ(CutomWaitingView::kViewTag, first->getTag());
     ASSERT_TRUE(settle());
