@@ -11,6 +11,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/TextField.h"
 
 namespace {
 
@@ -78,7 +79,12 @@ void dumpNode(const engine::Node* n, std::string& out, int depth) {
     out += std::string(", \"visible\": ") + (n->isVisible() ? "true" : "false");
     if (auto* item = dynamic_cast<const engine::MenuItem*>(n))
         out += std::string(", \"enabled\": ") + (item->isEnabled() ? "true" : "false");
-    if (auto* label = dynamic_cast<const engine::Label*>(n)) {
+    if (auto* field = dynamic_cast<const engine::TextField*>(n)) {
+        // A password field reports what the screen shows, never the secret itself.
+        std::string text =
+            field->isSecureTextEntry() ? std::string(field->getCharCount(), '*') : field->getString();
+        out += ", \"text\": " + quoted(text);
+    } else if (auto* label = dynamic_cast<const engine::Label*>(n)) {
         out += ", \"text\": " + quoted(label->getString());
     } else if (auto* sprite = dynamic_cast<const engine::Sprite*>(n)) {
         out += ", \"image\": " + quoted(sprite->getImageName());

@@ -11,7 +11,8 @@ class Node;
 // "width", "height" (content size with the world scale applied), "anchor",
 // "visible", and where they apply "enabled" (menu items), "text" (labels and
 // text fields), "image" (a sprite's file or frame name), then "children" in
-// drawing order. The class is the C++ class name without its namespace.
+// drawing order. The class is the C++ class name without its namespace. A
+// text field with secure entry reports one "*" per character, as it shows.
 class SceneDump {
   public:
     static std::string toJson(engine::Node* root);

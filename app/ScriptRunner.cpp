@@ -14,8 +14,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/director/Director.h"
+#include "engine/input/TextInput.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/platform/desktop/TextInputRouter.h"
 #include "engine/render/SurfaceRenderer.h"
 
 using engine::Director;
@@ -198,13 +198,21 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
         d->dispatchBackKey();
         step();
     } else if (c.name == "key enter") {
-        if (!engine::TextInputRouter::submit())
-            engine::log("script: key enter with no text field being edited");
+        engine::TextInput* input = engine::TextInput::getInstance();
+        if (!input->isKeyboardShown()) {
+            error = "key enter: no text field is being edited";
+            return false;
+        }
+        input->insertText("\n");
+        step();
     } else if (c.name == "type") {
-        if (!engine::TextInputRouter::insertText(c.text)) {
+        engine::TextInput* input = engine::TextInput::getInstance();
+        if (!input->isKeyboardShown()) {
             error = "type: no text field is being edited";
             return false;
         }
+        input->insertText(c.text);
+        step();
     } else if (c.name == "shot") {
         return screenshot(c.text, error);
     } else if (c.name == "dump") {

@@ -14,6 +14,7 @@
 #include "engine/render/SurfaceRenderer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemLabel.h"
+#include "engine/ui/TextField.h"
 
 using namespace engine;
 
@@ -142,4 +143,38 @@ TEST_F(ScriptRunTest, FailingCommandNamesItsLine) {
     ASSERT_TRUE(r.parse("wait 0.1\n\nshot " + dir_ + "x.png\n", "run.txt", error));
     EXPECT_FALSE(r.run(error));
     EXPECT_EQ(error.rfind("run.txt:3: ", 0), 0u) << error;
+}
+
+TEST_F(ScriptRunTest, TypeAndEnterGoToTheEditedField) {
+    Scene* scene = Scene::create();
+    TextField* name = TextField::create("name", "Arial", 12);
+    TextField* password = TextField::create("password", "Arial", 12);
+    password->setSecureTextEntry(true);
+    scene->addChild(name, 0, 1);
+    scene->addChild(password, 0, 2);
+    Director::getInstance()->runWithScene(scene);
+
+    ScriptRunner r(surface_.get());
+    std::string error;
+    // Nothing is being edited yet.
+    ASSERT_TRUE(r.parse("type abc\n", "s", error));
+    EXPECT_FALSE(r.run(error));
+    EXPECT_NE(error.find("s:1: type: no text field"), std::string::npos) << error;
+
+    name->attachWithIME();
+    ASSERT_TRUE(r.parse("type ann lee\nkey enter\n", "s", error)) << error;
+    ASSERT_TRUE(r.run(error)) << error;
+    EXPECT_EQ(name->getString(), "ann lee");
+    EXPECT_FALSE(name->isAttached());
+
+    password->attachWithIME();
+    std::string dump = dir_ + "fields.json";
+    ASSERT_TRUE(r.parse("type s3cret\ndump " + dump + "\n", "s", error)) << error;
+    ASSERT_TRUE(r.run(error)) << error;
+    std::string json;
+    ASSERT_TRUE(FileUtils::readFile(dump, json));
+    EXPECT_NE(json.find("\"text\": \"ann lee\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"text\": \"******\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("s3cret"), std::string::npos) << json;
+    password->detachWithIME();
 }

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "engine/director/Director.h"
+#include "engine/input/TextInput.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/desktop/TextInputRouter.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -46,7 +46,10 @@ int DesktopDriver::run(double maxSeconds) {
     Director* director = Director::getInstance();
     director->setRenderer(window_.renderer());
     syncViewport(window_);
-    SDL_StartTextInput();
+    // Text events only while a field has the keyboard, as on the phone.
+    TextInput::getInstance()->setKeyboardHook(
+        [](bool show) { show ? SDL_StartTextInput() : SDL_StopTextInput(); });
+    if (!TextInput::getInstance()->isKeyboardShown()) SDL_StopTextInput();
 
     auto start = Clock::now();
     auto last = start;
@@ -103,13 +106,19 @@ int DesktopDriver::run(double maxSeconds) {
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                         director->dispatchBackKey();
                     } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
-                        if (!TextInputRouter::deleteBackward()) director->dispatchBackKey();
+                        if (TextInput::getInstance()->isKeyboardShown())
+                            TextInput::getInstance()->deleteBackward();
+                        else
+                            director->dispatchBackKey();
                     } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
-                        TextInputRouter::submit();
+                        // The keyboard's return key, which ends editing.
+                        if (TextInput::getInstance()->isKeyboardShown())
+                            TextInput::getInstance()->insertText("\n");
                     }
                     break;
                 case SDL_TEXTINPUT:
-                    TextInputRouter::insertText(e.text.text);
+                    if (TextInput::getInstance()->isKeyboardShown())
+                        TextInput::getInstance()->insertText(e.text.text);
                     break;
                 default:
                     break;
@@ -133,6 +142,7 @@ int DesktopDriver::run(double maxSeconds) {
                               std::chrono::duration<double>(director->getAnimationInterval()));
         std::this_thread::sleep_until(next);
     }
+    TextInput::getInstance()->setKeyboardHook(nullptr);
     SDL_StopTextInput();
     return 0;
 }
