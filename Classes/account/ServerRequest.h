@@ -41,7 +41,11 @@ class CutomWaitingView;
 //
 // A reply without "result", or whose "result" is neither a text nor a number,
 // reads as an empty result with hasResult false: it matches no code, so the
-// sender takes its "other value" branch.
+// sender takes its "other value" branch. Plain-text replies judge expiry
+// themselves: the store session check calls goLoginForExpiredSession() on "1".
+//
+// Every parsed reply is also written to the log (cut at 2 KiB). The Reply
+// handed to a handler, and its response pointer, live only during the call.
 class ServerRequest {
   public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
