@@ -12,11 +12,11 @@
 #include "slot/InputData.h"
 #include "slot/InputDataRule.h"
 #include "slot/LinesRulesData.h"
+#include "slot/ResultElement.h"
 #include "slot/UserInterfaceDelegate.h"
 #include "store/ShopLayerDeleaget.h"
 
 class GameInfoDelegate;
-class ResultElement;
 
 // The slot screen's controller as the spin controller needs it: the player's
 // lines and bet (InputData), the active paylines, the button lock and the

@@ -34,6 +34,9 @@ constexpr float kLitTop = 569.0f;
 constexpr int kSettleSteps = 8;
 
 constexpr float kTickInterval = 0.01f;
+// The delays are sums of tenths in single precision; a frame that reaches one
+// to within this counts as reaching it.
+constexpr double kDelayTolerance = 1e-4;
 constexpr float kLightCheckInterval = 0.1f;
 constexpr float kLightFinishDelay = 0.1f;
 constexpr float kLightFirstDelay = 0.25f;
@@ -114,6 +117,7 @@ bool TurnAnimation::init(GameInfoDelegate* owner) {
     _turnData = TurnData::create();
     if (!_probability || !_turnData) return false;
     iconsLightArray = engine::Array::create();
+    scheduleUpdate();
     for (int k = 0; k < kReels; ++k) {
         reelTickKeys[k] = "reelTick" + std::to_string(k + 1);
         settleTickKeys[k] = "settleTick" + std::to_string(k + 1);
@@ -234,14 +238,17 @@ void TurnAnimation::actOnStop() {
         }
     }
     stopSound = MusicManager::soundForKey("COLUMNICONSTOP");
+    stopTime = clock;
     stopRequested = true;
 }
 
-void TurnAnimation::reelTick(int k, float dt) {
+void TurnAnimation::reelTick(int k, float) {
     RowData* row = _turnData->getRow(k);
     if (stopRequested) {
-        elapsed[k - 1] += dt;
-        if (!row->getFeeding() && row->getStopDelay() <= elapsed[k - 1]) {
+        // Counted on the layer's own frame clock: a timer's argument may carry
+        // the remainder of an earlier frame, which would shorten the delays.
+        elapsed[k - 1] = clock - stopTime;
+        if (!row->getFeeding() && row->getStopDelay() <= elapsed[k - 1] + kDelayTolerance) {
             engine::log("跳出去%d", k);
             row->setFeeding(true);
         }

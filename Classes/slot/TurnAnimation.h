@@ -57,6 +57,7 @@ class TurnAnimation : public engine::Layer {
     void getValidReslut(engine::Array* window);
     void startTurn();
     void stopTurnAnimation(bool shown);
+    void update(float dt) override { clock += dt; }
     // `cells`: LinesElement of the cells to light.
     void iconsLightAnimation(engine::Array* cells);
     void finishIconsLight();
@@ -69,6 +70,8 @@ class TurnAnimation : public engine::Layer {
     const IconColumns& getResult() const { return result; }
     bool isSpinning() const { return spinning; }
     bool isStopRequested() const { return stopRequested; }
+    // Whether the last stop request shows the result (false: filler).
+    bool isShownStop() const { return shown; }
     bool isStopDeferred() const { return stopDeferred; }
     bool isFirstStepDone() const { return firstStepDone; }
     engine::Array* getIconsLightArray() const { return iconsLightArray.get(); }
@@ -110,6 +113,9 @@ class TurnAnimation : public engine::Layer {
     bool settling[kReels] = {};
     int settleTicks[kReels] = {};
     double elapsed[kReels] = {};
+    double stopTime = 0;
+    // Seconds of frames seen while running; updated before the reel ticks of a frame.
+    double clock = 0;
     engine::RefPtr<engine::Array> iconsLightArray;
     int pendingLights = 0;
     // The reel sheet's frame per symbol number, looked up once.
