@@ -224,6 +224,14 @@ void GlesRenderer::applyScissor(const Target& t) {
     glScissor(r.x, r.y, r.width, r.height);
 }
 
+void GlesRenderer::ensureTarget() {
+    if (!targets_.empty()) return;
+    // Render textures may be drawn before the first frame (a scene built at launch).
+    targets_.push_back({nullptr, designW_, designH_, viewport_, {}});
+    glEnable(GL_BLEND);
+    bindTarget(targets_.back());
+}
+
 void GlesRenderer::beginFrame() {
     drawCalls_ = 0;
     targets_.clear();
@@ -362,7 +370,8 @@ void GlesRenderer::flush() {
 }
 
 void GlesRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, BlendFunc blend) {
-    if (targets_.empty() || count == 0) return;
+    if (count == 0) return;
+    ensureTarget();
     unsigned tex = white_;
     bool opaque = true;
     if (texture) {
@@ -415,7 +424,8 @@ void GlesRenderer::drawLines(const float* xy, size_t pointCount, Color4B color, 
 }
 
 void GlesRenderer::beginRenderTarget(Texture2D* target, bool clear, Color4B clearColor) {
-    if (!target || targets_.empty()) return;
+    if (!target) return;
+    ensureTarget();
     flush();
     target->setRenderTarget(true);
     GpuTexture* g = gpuFor(target);
@@ -437,7 +447,7 @@ void GlesRenderer::endRenderTarget() {
 }
 
 void GlesRenderer::pushClip(float x, float y, float width, float height) {
-    if (targets_.empty()) return;
+    ensureTarget();
     flush();
     Target& t = targets_.back();
     float sx = t.viewport.width / t.designW, sy = t.viewport.height / t.designH;

@@ -93,6 +93,7 @@ class GlesRenderer : public Renderer {
     GpuTexture* gpuFor(Texture2D* texture);
     void freeGpu(GpuTexture* gpu);
     void flush();
+    void ensureTarget();
     void bindTarget(const Target& t);
     void applyScissor(const Target& t);
     void setBatchState(unsigned texture, BlendFunc blend);
