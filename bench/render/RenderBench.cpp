@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/2d/Label.h"
+#include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -22,55 +23,11 @@ using namespace engine;
 
 namespace {
 
-// 400 additive sparks moving under the frame clock, drawn as one batch: the
-// load the payline sparks put on the renderer.
-class Sparks : public Node {
-  public:
-    static Sparks* create(Texture2D* texture) {
-        auto* s = new Sparks;
-        s->texture_ = texture;
-        s->autorelease();
-        return s;
-    }
-    void update(float dt) override {
-        for (size_t i = 0; i < kCount; ++i) {
-            float& life = life_[i];
-            life -= dt;
-            if (life <= 0) life += 1.0f;
-        }
-    }
-    void draw(Renderer& r, const AffineTransform& world, float) override {
-        quads_.clear();
-        for (size_t i = 0; i < kCount; ++i) {
-            float t = 1.0f - life_[i];
-            float a = float(i) * 0.157f;
-            Point p = world.apply(std::cos(a) * (20 + 20 * t), std::sin(a) * (20 + 20 * t) + 20 * t);
-            float size = 10.0f - 9.0f * t;
-            Color4B c{255, uint8_t(180 * (1 - t)), 40, uint8_t(255 * (1 - t))};
-            Quad q;
-            q.bl = {p.x - size, p.y - size, 0, 1, c};
-            q.br = {p.x + size, p.y - size, 1, 1, c};
-            q.tl = {p.x - size, p.y + size, 0, 0, c};
-            q.tr = {p.x + size, p.y + size, 1, 0, c};
-            quads_.push_back(q);
-        }
-        r.drawQuads(texture_.get(), quads_.data(), quads_.size(), kBlendAdditive);
-    }
-
-  private:
-    static constexpr size_t kCount = 400;
-    Sparks() {
-        for (size_t i = 0; i < kCount; ++i) life_.push_back(float(i % 100) / 100.0f);
-    }
-    RefPtr<Texture2D> texture_;
-    std::vector<float> life_;
-    std::vector<Quad> quads_;
-};
-
 struct Frame {
     std::unique_ptr<SurfaceRenderer> surface;
     std::unique_ptr<TtfRasterizer> text;
     std::vector<Label*> labels;
+    ParticleSystem* sparks = nullptr;
 
     bool setUp() {
         FileUtils::setContentRoot(std::string(SLOT_BINARY_DIR) + "/content/package");
@@ -112,11 +69,27 @@ struct Frame {
             scene->addChild(l, 3);
             labels.push_back(l);
         }
-        Sparks* sparks = Sparks::create(Sprite::create("lizi.png")->getTexture());
-        sparks->setPosition(240, 160);
+        // The payline sparks' emitter, kept full: 400 particles alive at once.
+        sparks = ParticleSystem::create(400);
+        sparks->emissionRate = 400;
+        sparks->life = 1.0f;
+        sparks->lifeVar = 0.05f;
+        sparks->angle = 90;
+        sparks->speed = 20;
+        sparks->speedVar = 2;
+        sparks->posVar = Point(36.5f, 0);
+        sparks->startSize = 20;
+        sparks->endSize = 2;
+        sparks->endSizeVar = 1;
+        sparks->startColor = Color4F{0.76f, 0.25f, 0.12f, 1.0f};
+        sparks->endColor = Color4F{0, 0, 0, 1};
+        sparks->setBlendAdditive(true);
+        sparks->setTexture(Sprite::create("lizi.png")->getTexture());
+        sparks->setPosition(240, 196);
         scene->addChild(sparks, 4);
         d->runWithScene(scene);
-        sparks->scheduleUpdate();
+        // A second of frames fills the emitter.
+        for (int i = 0; i < 60; ++i) d->mainLoop(1.0f / 60);
         return true;
     }
 
@@ -147,6 +120,7 @@ void BM_SlotFrameDrawAndReadBack(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["draw_calls"] = double(f.surface->drawCallsLastFrame());
+    state.counters["particles"] = double(f.sparks->getParticleCount());
     // Labels whose texts did not change are never rasterized again.
     state.counters["text_renders_per_frame"] =
         double(f.text->rasterizeCount() - before) / double(std::max<int64_t>(1, state.iterations()));
