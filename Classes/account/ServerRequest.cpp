@@ -196,7 +196,14 @@ void ServerRequest::complete(const Options& options, const Handlers& handlers,
 
     if (!parseJson(reply.body, reply.root)) return;
     {
-        std::string shown = reply.root.toStyledString();
+        // One line per reply keeps the log readable and costs less than the styled form.
+        static const Json::StreamWriterBuilder writer = [] {
+            Json::StreamWriterBuilder b;
+            b["indentation"] = "";
+            b["emitUTF8"] = true;
+            return b;
+        }();
+        std::string shown = Json::writeString(writer, reply.root);
         if (shown.size() > kLoggedReplyChars) shown = shown.substr(0, kLoggedReplyChars) + "…";
         engine::log("%s", shown.c_str());
     }
