@@ -17,9 +17,11 @@ double monotonicMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Set by our handlers so that httplib's logger writes only the lines of the
-// requests that never reached one (404, 413 …).
-thread_local bool t_logged = false;
+// The handler composes its request's log line and httplib's logger, which runs
+// after the reply has been written to the socket, writes it: the log's I/O is
+// then not part of any player's wait. Requests that never reached a handler
+// (404, 413 …) get a line of their own there.
+thread_local std::string t_line;
 }  // namespace
 
 GameServer::GameServer(const ServerConfig& config)
@@ -87,8 +89,7 @@ void GameServer::reply(const httplib::Request& req, httplib::Response& res, cons
     char line[512];
     std::snprintf(line, sizeof line, "%s %s %d result=%s %.2fms", req.method.c_str(), req.path.c_str(),
                   r.status, r.result.c_str(), monotonicMs() - startMs);
-    log(line);
-    t_logged = true;
+    t_line = line;
 }
 
 void GameServer::post(const std::string& path, Handler handler) {
@@ -145,12 +146,13 @@ void GameServer::routes() {
     // A kept-alive connection holds its thread, so the pool outnumbers the players.
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        if (!t_logged) {
+        if (t_line.empty()) {
             char line[512];
             std::snprintf(line, sizeof line, "%s %s %d", req.method.c_str(), req.path.c_str(), res.status);
-            log(line);
+            t_line = line;
         }
-        t_logged = false;
+        log(t_line);
+        t_line.clear();
     });
 
     auto& a = accounts_;
