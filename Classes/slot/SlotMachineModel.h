@@ -60,8 +60,8 @@ class SlotMachineModel {
         for (int pair = 0; pair < 9; ++pair) {
             const int a = cells[pair / 3];
             const int b = cells[3 + pair % 3];
-            const bool maybe = (a == IconWild) | (b == a) | (b == IconWild);
-            candidates |= maybe ? linesByPair_[pair] : 0ull;
+            const uint64_t maybe = static_cast<uint64_t>((a == IconWild) | (b == a) | (b == IconWild));
+            candidates |= linesByPair_[pair] & (0 - maybe);
         }
         for (size_t i = 0; i < count; ++i) {
             if (i < 64 && !((candidates >> i) & 1u)) continue;  // i < 64 whenever count <= 64
