@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +68,7 @@ void readFloat(const Json::Value& info, const char* key, float& out) {
     } else {
         return;
     }
+    if (std::fabs(d) > FLT_MAX) return;  // not representable as the float it is kept in
     out = static_cast<float>(d);
 }
 

@@ -139,12 +139,13 @@ TEST_F(PlayerInfoTest, AvatarRule) {
 TEST_F(PlayerInfoTest, MissingNullOrWrongTypesKeepThePreviousValues) {
     ASSERT_TRUE(parse(kFullRecord));
     ASSERT_TRUE(parse(R"({"user_id":"abc","user_grade":null,"user_cherry":[1],"user_age":"99999999999",
-        "user_experence":{},"user_signature":12,"user_isOnline":null,"user_threetimes":true})"));
+        "user_experence":{},"user_BoundSecond":"1e300","user_signature":12,"user_isOnline":null,"user_threetimes":true})"));
     EXPECT_EQ(42, info_->getUserId());
     EXPECT_EQ(7, info_->getUserGrade());
     EXPECT_EQ(17, info_->getCherry());
     EXPECT_EQ(31, info_->getUserAge());
     EXPECT_EQ(1234.0f, info_->getUserExperence());
+    EXPECT_EQ(3600.5f, info_->getBoundSecond());
     EXPECT_EQ("a&b=c", info_->getSignature());
     EXPECT_TRUE(info_->getIsOnline());
     EXPECT_EQ(4, info_->getThreeTimes());
