@@ -112,4 +112,22 @@ TEST_F(SCDataManagerTest, BadRepliesChangeNothing) {
     EXPECT_TRUE(dialogs_.empty());
 }
 
+TEST_F(SCDataManagerTest, RefreshAsksForBothKeysInOrder) {
+    const std::string promotion = "/kestrel/SlotMachine/operatorlog_android.php?args=request_promotionswitch";
+    scripted_.on(path_,
+                 ScriptedServer::reply(200, "{\"ret_str\":\"1\",\"operatorType\":\"request_rate_url\"}"));
+    scripted_.on(promotion, ScriptedServer::reply(
+                                200, "{\"ret_str\":\"0\",\"operatorType\":\"request_promotionswitch\"}"));
+    SCDataManager::create()->refreshServerConfigForLocalData();
+    ASSERT_TRUE(quiet());
+    auto seen = scripted_.seen();
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(path_, seen[0].path);
+    EXPECT_EQ(promotion, seen[1].path);
+    EXPECT_EQ("1", engine::UserDefault::shared().getStringForKey("request_rate_url"));
+    EXPECT_EQ("0", engine::UserDefault::shared().getStringForKey("request_promotionswitch"));
+    EXPECT_EQ("request_promotionswitch", DeviceInfo::shareDefault()->getOperatorType());
+    DeviceInfo::releaseShare();
+}
+
 }  // namespace
