@@ -30,6 +30,7 @@ GameServer::GameServer(const ServerConfig& config)
       play_(*ctx_),
       social_(*ctx_),
       mail_(*ctx_),
+      store_(*ctx_),
       content_(*ctx_) {}
 
 GameServer::~GameServer() {
@@ -189,8 +190,9 @@ void GameServer::routes() {
     post("activeUser.php", [&s](const ServiceRequest& r) { return s.playerList(r); });
     post("achievement.php", [&s](const ServiceRequest& r) { return s.statistics(r); });
     post("android.php", [&s](const ServiceRequest& r) { return s.sessionCheck(r); });
-    for (const char* path : {"iapproduct_.php", "iapverify_android.php"})
-        post(path, [&s](const ServiceRequest& r) { return s.notOffered(r); });
+    auto& st = store_;
+    post("iapproduct_.php", [&st](const ServiceRequest& r) { return st.products(r); });
+    post("iapverify_android.php", [&st](const ServiceRequest& r) { return st.verify(r); });
 
     http_.Get(std::string(base) + "UrlWithResourceForAndroid.plist",
               [this](const httplib::Request& req, httplib::Response& res) {

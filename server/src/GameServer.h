@@ -13,6 +13,7 @@
 #include "server/src/ServerConfig.h"
 #include "server/src/ServerContext.h"
 #include "server/src/SocialService.h"
+#include "server/src/StoreService.h"
 
 namespace slotserver {
 
@@ -59,6 +60,7 @@ class GameServer {
     PlayService play_;
     SocialService social_;
     MailService mail_;
+    StoreService store_;
     ContentService content_;
     HttpServer http_;
     std::mutex logMutex_;

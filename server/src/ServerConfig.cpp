@@ -1,6 +1,9 @@
 #include "server/src/ServerConfig.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace slotserver {
 
@@ -9,7 +12,8 @@ std::string ServerConfig::usage() {
            "                   [--public-url URL] [--outbox FILE] [--session-hours H] [--sync normal|full]\n"
            "                   [--hash-strength interactive|moderate|minimum] [--threads N]\n"
            "                   [--start-coins N] [--start-chips N] [--current-version V] [--update-url URL]\n"
-           "                   [--paypal 0|1] [--server-value KEY=VALUE]...\n";
+           "                   [--paypal 0|1] [--server-value KEY=VALUE]... [--store-key BASE64 | "
+           "--store-key-file FILE]\n";
 }
 
 bool ServerConfig::parse(int argc, char** argv, std::string& error) {

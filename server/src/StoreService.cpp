@@ -1,0 +1,177 @@
+#include "server/src/StoreService.h"
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <sodium.h>
+
+#include <cmath>
+#include <memory>
+
+#include "server/src/PlayerStore.h"
+#include "server/src/ServerContext.h"
+#include "server/src/SessionStore.h"
+#include "server/src/Transaction.h"
+
+namespace slotserver {
+
+namespace {
+struct KeyDeleter {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct ContextDeleter {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+}  // namespace
+
+const std::vector<StoreService::Product>& StoreService::catalogue() {
+    // Booster identifiers: the suffix names the booster (_1 ×3, _2 ×5, _3 ×10),
+    // the prefix the number of boosters in the pack.
+    static const std::vector<Product> products = {
+        {1, "amberTrail_iap_coins_1", 10000, 0.0, "0.99", 0},
+        {1, "amberTrail_iap_coins_2", 55000, 0.1, "4.99", 0},
+        {1, "amberTrail_iap_coins_3", 120000, 0.2, "9.99", 0},
+        {1, "amberTrail_iap_coins_4", 260000, 0.3, "19.99", 0},
+        {1, "amberTrail_iap_coins_5", 700000, 0.4, "49.99", 0},
+        {1, "amberTrail_iap_coins_6", 1500000, 0.5, "99.99", 0},
+        {2, "amberTrail_iap_3X_1", 3, 0.0, "0.99", 3},
+        {2, "amberTrail_iap_5X_1", 5, 0.0, "1.99", 3},
+        {2, "amberTrail_iap_10X_1", 10, 0.0, "2.99", 3},
+        {2, "amberTrail_iap_3X_2", 3, 0.0, "1.99", 5},
+        {2, "amberTrail_iap_5X_2", 5, 0.0, "2.99", 5},
+        {2, "amberTrail_iap_10X_2", 10, 0.0, "4.99", 5},
+        {2, "amberTrail_iap_3X_3", 3, 0.0, "2.99", 10},
+        {2, "amberTrail_iap_5X_3", 5, 0.0, "4.99", 10},
+        {2, "amberTrail_iap_10X_3", 10, 0.0, "7.99", 10},
+        {3, "amberTrail_iap_chips_1", 10, 0.0, "0.99", 0},
+        {3, "amberTrail_iap_chips_2", 50, 0.1, "4.99", 0},
+        {3, "amberTrail_iap_chips_3", 120, 0.2, "9.99", 0},
+        {3, "amberTrail_iap_chips_4", 300, 0.3, "19.99", 0},
+    };
+    return products;
+}
+
+const StoreService::Product* StoreService::find(const std::string& id) {
+    for (const Product& p : catalogue())
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+long long StoreService::amountOf(const Product& product) {
+    return static_cast<long long>(
+        std::floor(static_cast<double>(product.gold) * (1.0 + product.free) + 1e-9));
+}
+
+bool StoreService::base64Decode(const std::string& text, std::string& out) {
+    std::string bytes(text.size(), '\0');
+    size_t length = 0;
+    // Form decoding turns an unescaped "+" into a space; put it back.
+    std::string clean = text;
+    for (char& c : clean)
+        if (c == ' ') c = '+';
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), clean.data(),
+                          clean.size(), "\r\n", &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+        return false;
+    bytes.resize(length);
+    out = bytes;
+    return true;
+}
+
+bool StoreService::verifySignature(const std::string& publicKeyBase64, const std::string& data,
+                                   const std::string& signature) {
+    std::string der;
+    if (publicKeyBase64.empty() || !base64Decode(publicKeyBase64, der)) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+    std::unique_ptr<EVP_PKEY, KeyDeleter> key(d2i_PUBKEY(nullptr, &p, static_cast<long>(der.size())));
+    if (!key) return false;
+    std::unique_ptr<EVP_MD_CTX, ContextDeleter> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1) return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+                            signature.size(), reinterpret_cast<const unsigned char*>(data.data()),
+                            data.size()) == 1;
+}
+
+ServiceReply StoreService::products(const ServiceRequest& request) {
+    long long shopClass = 0;
+    request.form.integer("ShopClass", shopClass);
+    {
+        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
+        if (!SessionStore::lookup(ctx_.db, request.token, static_cast<long long>(ctx_.now())))
+            return ServiceReply::json("1");
+    }
+    Json::Value list(Json::arrayValue);
+    for (const Product& p : catalogue()) {
+        if (p.shopClass != shopClass) continue;
+        Json::Value item(Json::objectValue);
+        char free[32];
+        std::snprintf(free, sizeof free, "%g", p.free);
+        item["product_id"] = p.id;
+        item["product_gold"] = std::to_string(p.gold);
+        item["product_free"] = free;
+        item["product_money"] = p.money;
+        list.append(item);
+    }
+    ServiceReply reply;
+    reply.body = ServiceReply::write(list);
+    reply.result = std::to_string(list.size()) + " products";
+    return reply;
+}
+
+ServiceReply StoreService::status(int code, const std::string& why) {
+    Json::Value root(Json::objectValue);
+    root["status"] = code;
+    ServiceReply reply;
+    reply.body = ServiceReply::write(root);
+    reply.result = "status " + std::to_string(code) + (why.empty() ? "" : " (" + why + ")");
+    return reply;
+}
+
+ServiceReply StoreService::verify(const ServiceRequest& request) {
+    std::string data, signature;
+    if (!base64Decode(request.form.get("JsonData"), data) ||
+        !base64Decode(request.form.get("Signature"), signature))
+        return status(1, "not Base64");
+    if (!verifySignature(ctx_.config.storePublicKey, data, signature)) return status(1, "signature");
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value purchase;
+    std::string errors;
+    if (!reader->parse(data.data(), data.data() + data.size(), &purchase, &errors) || !purchase.isObject())
+        return status(1, "not JSON");
+    const std::string orderId = purchase["orderId"].isString() ? purchase["orderId"].asString() : "";
+    const std::string productId = purchase["productId"].isString() ? purchase["productId"].asString() : "";
+    const Product* product = find(productId);
+    if (orderId.empty() || orderId.size() > 200 || !product) return status(1, "unknown product or order");
+    if (purchase.isMember("purchaseState") && purchase["purchaseState"].asInt() != 0)
+        return status(1, "not purchased");
+
+    const long long now = static_cast<long long>(ctx_.now());
+    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
+    Transaction tx(ctx_.db);
+    PlayerRecord player;
+    long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
+    if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return status(1, "no session");
+    Statement seen = ctx_.db.prepare("SELECT 1 FROM purchases WHERE order_id = ?1");
+    seen.bind(1, orderId);
+    if (seen.step()) return status(2, "order already credited");
+    long long amount = amountOf(*product);
+    switch (product->shopClass) {
+        case 1:
+            player.coinsCents += amount * 100;
+            break;
+        case 3:
+            player.chips += amount;
+            break;
+        default:
+            (product->boosterKind == 3   ? player.boost3
+             : product->boosterKind == 5 ? player.boost5
+                                         : player.boost10) += amount;
+    }
+    Statement st = ctx_.db.prepare(
+        "INSERT INTO purchases(player_id, order_id, product_id, created_at) VALUES(?1, ?2, ?3, ?4)");
+    st.bind(1, playerId).bind(2, orderId).bind(3, productId).bind(4, now).run();
+    PlayerStore::saveBalances(ctx_.db, player);
+    tx.commit();
+    return status(0, "");
+}
+
+}  // namespace slotserver

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "server/src/ServiceReply.h"
+#include "server/src/ServiceRequest.h"
+
+namespace slotserver {
+
+struct ServerContext;
+
+// The store: the product lists of iapproduct_.php and the verification of
+// store purchases (iapverify_android.php). A purchase is credited by the
+// server at verification, from its own catalogue, once per order id; the
+// device only refreshes its record afterwards.
+//
+// The purchase data is the store's JSON ("productId", "orderId", optional
+// "purchaseState" 0), signed with RSA PKCS#1 v1.5 over SHA-1 by the store's
+// key; the server holds the public half (Base64 of the DER public key, the
+// form a store console hands out) and accepts nothing without it.
+class StoreService {
+  public:
+    struct Product {
+        int shopClass;  // 1 coins, 2 boosters, 3 chips
+        std::string id;
+        long long gold;
+        double free;
+        std::string money;
+        int boosterKind;  // for class 2: 3, 5 or 10
+    };
+
+    explicit StoreService(ServerContext& context) : ctx_(context) {}
+
+    ServiceReply products(const ServiceRequest& request);
+    ServiceReply verify(const ServiceRequest& request);
+
+    static const std::vector<Product>& catalogue();
+    static const Product* find(const std::string& id);
+    // What a product credits: gold × (1 + free), rounded down.
+    static long long amountOf(const Product& product);
+    static bool verifySignature(const std::string& publicKeyBase64, const std::string& data,
+                                const std::string& signature);
+    static bool base64Decode(const std::string& text, std::string& out);
+
+  private:
+    ServiceReply status(int code, const std::string& why);
+
+    ServerContext& ctx_;
+};
+
+}  // namespace slotserver

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+#include <sodium.h>
+
+#include "tests/server/ServerTestHarness.h"
+
+namespace {
+std::string base64(const std::string& bytes) {
+    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(&out[0], out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+std::string formEncode(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c)) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// A store key pair made for the test: the server gets the public half in the
+// store console's form (Base64 of DER), the test signs like the store.
+struct StoreKey {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    ~StoreKey() { EVP_PKEY_free(key); }
+    std::string publicBase64() const {
+        unsigned char* der = nullptr;
+        int length = i2d_PUBKEY(key, &der);
+        std::string bytes(reinterpret_cast<char*>(der), static_cast<size_t>(length));
+        OPENSSL_free(der);
+        return base64(bytes);
+    }
+    std::string sign(const std::string& data) const {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        size_t length = 0;
+        EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, key);
+        EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size());
+        std::string sig(length, '\0');
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(&sig[0]), &length,
+                       reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        EVP_MD_CTX_free(ctx);
+        sig.resize(length);
+        return sig;
+    }
+};
+
+std::string verifyBody(const std::string& data, const std::string& signature) {
+    return "JsonData=" + formEncode(base64(data)) +
+           "&AppVersion=1.0&Country=DE&Signature=" + formEncode(base64(signature));
+}
+}  // namespace
+
+TEST(Store, ProductListsPerClass) {
+    ServerTestHarness h;
+    std::string token = h.registerAccount("alice", "secret_1");
+    struct Case {
+        const char* shopClass;
+        unsigned count;
+    } cases[] = {{"1", 6}, {"2", 9}, {"3", 4}, {"7", 0}};
+    for (const Case& c : cases) {
+        auto r = h.post("iapproduct_.php", std::string("BundleID=com.marigold.Game&ShopClass=") + c.shopClass,
+                        token);
+        ASSERT_TRUE(r.json.isArray()) << c.shopClass;
+        EXPECT_EQ(r.json.size(), c.count) << c.shopClass;
+        for (const Json::Value& p : r.json)
+            for (const char* key : {"product_id", "product_gold", "product_free", "product_money"})
+                EXPECT_TRUE(p[key].isString()) << key;
+    }
+    EXPECT_EQ(h.post("iapproduct_.php", "BundleID=com.marigold.Game&ShopClass=1", "").result(), "1");
+}
+
+TEST(Store, OnlySignedPurchasesAreCreditedAndEachOrderOnce) {
+    StoreKey key, stranger;
+    ServerTestHarness h([&](slotserver::ServerConfig& c) { c.storePublicKey = key.publicBase64(); });
+    std::string token = h.registerAccount("alice", "secret_1");
+    const std::string coins = R"({"orderId":"GPA.1","productId":"amberTrail_iap_coins_2","purchaseState":0})";
+    const std::string boosters = R"({"orderId":"GPA.2","productId":"amberTrail_iap_5X_3"})";
+    struct Case {
+        std::string body;
+        int status;
+    } cases[] = {
+        {verifyBody(coins, stranger.sign(coins)), 1},
+        {verifyBody(coins, key.sign(coins) + "x"), 1},
+        {verifyBody(R"({"orderId":"GPA.3","productId":"free_money"})",
+                    key.sign(R"({"orderId":"GPA.3","productId":"free_money"})")),
+         1},
+        {verifyBody(
+             R"({"orderId":"GPA.4","productId":"amberTrail_iap_coins_1","purchaseState":1})",
+             key.sign(R"({"orderId":"GPA.4","productId":"amberTrail_iap_coins_1","purchaseState":1})")),
+         1},
+        {"JsonData=%%%&Signature=", 1},
+        {verifyBody(coins, key.sign(coins)), 0},
+        {verifyBody(coins, key.sign(coins)), 2},  // the same order again
+        {verifyBody(boosters, key.sign(boosters)), 0},
+    };
+    for (const Case& c : cases) {
+        auto r = h.post("iapverify_android.php", c.body, token);
+        ASSERT_TRUE(r.json["status"].isInt()) << c.body;
+        EXPECT_EQ(r.json["status"].asInt(), c.status) << c.body;
+    }
+    Json::Value info = h.record(token);
+    EXPECT_EQ(info["user_totalMoney"].asString(), std::to_string(10000 + 60500));
+    EXPECT_EQ(info["user_tentimes"].asString(), "5");
+
+    ServerTestHarness keyless;
+    std::string other = keyless.registerAccount("bob", "secret_1");
+    EXPECT_EQ(keyless.post("iapverify_android.php", verifyBody(coins, key.sign(coins)), other)
+                  .json["status"]
+                  .asInt(),
+              1);
+}
