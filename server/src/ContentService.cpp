@@ -67,6 +67,31 @@ ServiceReply ContentService::urlTable() const {
     return reply;
 }
 
+ServiceReply ContentService::promotionPage() const {
+    ServiceReply page = file("gameactivity.html");
+    if (page.status == 200) {
+        page.contentType = "text/html; charset=utf-8";
+        return page;
+    }
+    ServiceReply fallback = ServiceReply::text(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Events</title></head>"
+        "<body style=\"background:#201030;color:#f3b056;font-family:sans-serif;text-align:center\">"
+        "<h2>Daily events</h2><p>Come back every three hours for your lobby bonus.</p></body></html>",
+        "200");
+    fallback.contentType = "text/html; charset=utf-8";
+    return fallback;
+}
+
+ServiceReply ContentService::payPalPage() {
+    ServiceReply page = ServiceReply::text(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>PayPal</title></head>"
+        "<body style=\"font-family:sans-serif;text-align:center\"><h3>PayPal payments are not taken by this "
+        "server.</h3><p>Close this page to return to the store.</p></body></html>",
+        "200");
+    page.contentType = "text/html; charset=utf-8";
+    return page;
+}
+
 bool ContentService::isSafeRelativePath(const std::string& relative) {
     if (relative.empty() || relative.size() > 512 || relative[0] == '/') return false;
     size_t pos = 0;

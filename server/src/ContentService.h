@@ -21,6 +21,12 @@ class ContentService {
     // missing file, 403 for a path that would leave the content folder.
     ServiceReply file(const std::string& relative) const;
 
+    // The pages the game shows in its web view: the promotion page
+    // ("gameactivity.html" of the content folder when there is one) and the
+    // PayPal page, which this server does not take payments on.
+    ServiceReply promotionPage() const;
+    static ServiceReply payPalPage();
+
     static bool isSafeRelativePath(const std::string& relative);
     static std::string contentTypeFor(const std::string& path);
 

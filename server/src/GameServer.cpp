@@ -198,6 +198,14 @@ void GameServer::routes() {
               [this](const httplib::Request& req, httplib::Response& res) {
                   reply(req, res, content_.urlTable(), monotonicMs());
               });
+    http_.Get(std::string(base) + "gameactivity.php",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  reply(req, res, content_.promotionPage(), monotonicMs());
+              });
+    http_.Get(std::string(base) + "paypal/index.php",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  reply(req, res, ContentService::payPalPage(), monotonicMs());
+              });
     http_.Get(std::string(ContentService::resourcePrefix) + "(.+)",
               [this](const httplib::Request& req, httplib::Response& res) {
                   double start = monotonicMs();

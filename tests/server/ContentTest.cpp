@@ -82,3 +82,13 @@ TEST(Content, CompressedWhenTheClientAcceptsGzip) {
     EXPECT_EQ(plain->get_header_value("Content-Encoding"), "");
     EXPECT_EQ(plain->body, fixture("README.txt"));
 }
+
+TEST(Content, WebViewPages) {
+    ServerTestHarness h;
+    for (const char* path :
+         {"/kestrel/SlotMachine/gameactivity.php", "/kestrel/SlotMachine/paypal/index.php?price=1&param=x"}) {
+        auto r = h.get(path);
+        EXPECT_EQ(r.status, 200) << path;
+        EXPECT_NE(r.body.find("<html>"), std::string::npos) << path;
+    }
+}
