@@ -22,6 +22,14 @@ double monotonicMs() {
 // then not part of any player's wait. Requests that never reached a handler
 // (404, 413 …) get a line of their own there.
 thread_local std::string t_line;
+
+// A decoded path may carry any byte; a newline in it must not forge a log line.
+std::string printable(const std::string& text) {
+    std::string out = text.substr(0, 200);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
 }  // namespace
 
 GameServer::GameServer(const ServerConfig& config)
@@ -88,8 +96,8 @@ void GameServer::reply(const httplib::Request& req, httplib::Response& res, cons
     if (r.status == 413) res.set_header("Connection", "close");
     res.set_header("Cache-Control", "no-store");
     char line[512];
-    std::snprintf(line, sizeof line, "%s %s %d result=%s %.2fms", req.method.c_str(), req.path.c_str(),
-                  r.status, r.result.c_str(), monotonicMs() - startMs);
+    std::snprintf(line, sizeof line, "%s %s %d result=%s %.2fms", req.method.c_str(),
+                  printable(req.path).c_str(), r.status, r.result.c_str(), monotonicMs() - startMs);
     t_line = line;
 }
 
@@ -149,7 +157,8 @@ void GameServer::routes() {
     http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         if (t_line.empty()) {
             char line[512];
-            std::snprintf(line, sizeof line, "%s %s %d", req.method.c_str(), req.path.c_str(), res.status);
+            std::snprintf(line, sizeof line, "%s %s %d", printable(req.method).c_str(),
+                          printable(req.path).c_str(), res.status);
             t_line = line;
         }
         log(t_line);

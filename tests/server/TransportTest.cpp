@@ -55,6 +55,7 @@ TEST(Transport, TheLogHoldsNoPasswordAndNoToken) {
     h.post("login.php", "username=alice&password=Wrong_pw2");
     h.post("pwdmodify.php", "OldPassword=Secret_pw1&NewPassword=Fresh_pw3", token);
     h.post("gameprocess_.php", "winChip=1", token);
+    h.get("/kestrel/SlotMachine/x%0AGET%20/forged%20200");
     auto lines = h.logLines();
     ASSERT_FALSE(lines.empty());
     bool sawLogin = false;
@@ -63,6 +64,7 @@ TEST(Transport, TheLogHoldsNoPasswordAndNoToken) {
             EXPECT_EQ(line.find(secret), std::string::npos);
         EXPECT_EQ(line.find(token), std::string::npos);
         EXPECT_EQ(line.find(token.substr(0, 16)), std::string::npos);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
         if (line.find("/kestrel/SlotMachine/login.php") != std::string::npos &&
             line.find("result=") != std::string::npos)
             sawLogin = true;
