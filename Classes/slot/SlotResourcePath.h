@@ -6,7 +6,7 @@
 // path, so that the no-argument loaders follow the machine being played
 // (PathHandler, with the fallback to the packaged copy).
 class SlotResourcePath {
-public:
+  public:
     static std::string pathWithFileName(const std::string& name);
     // Machine 1 reads its probability file from the writable directory, where
     // the login downloads it; other machines resolve it like any machine file.
