@@ -1,129 +1,419 @@
 #include "screen/UserInterfaceController.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "account/PlayerData.h"
+#include "app/GameScene.h"
 #include "app/MusicManager.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/Sequence.h"
+#include "app/PathHandler.h"
+#include "app/SceneControl.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
 #include "engine/base/Plist.h"
+#include "screen/LinesLayer.h"
+#include "screen/ScreenNumberText.h"
+#include "screen/UserInterfaceLayer.h"
+#include "screen/UserInterfaceTopLayer.h"
 #include "slot/GameInfoDelegate.h"
 #include "slot/ResultElement.h"
 #include "slot/SlotResourcePath.h"
 
 namespace {
 
-// How long the payline layer blinks all winning lines before it reports the end.
-constexpr float kAllLinesSeconds = 4.0f;
-constexpr int kAllLinesActionTag = 0x5A11;
+int mapLevel() {
+    GameScene* scene = GameScene::shareDefault();
+    return scene ? scene->getCurMapLevel() : 1;
+}
 
-float initialBet() {
-    engine::RefPtr<engine::Dictionary> table =
-        engine::Plist::readDictionary(SlotResourcePath::probabilityFilePath());
-    if (!table || !table->hasKey("Bet_Init_Score")) return 1.0f;
+// The machine's starting bet per line; `found` is false when the file or the key is missing.
+float initialBet(bool& found) {
+    const std::string path = mapLevel() == 1 ? SlotResourcePath::probabilityFilePath()
+                                             : PathHandler::pathWithFileName("Probability.plist", true);
+    engine::RefPtr<engine::Dictionary> table = engine::Plist::readDictionary(path);
+    found = table && table->hasKey("Bet_Init_Score");
+    if (!table) return 1.0f;
     return table->floatForKey("Bet_Init_Score", 1.0f);
+}
+
+PlayerInfo* playerInfo() {
+    PlayerData* data = PlayerData::sharePlayerData();
+    return data ? data->getPlayerInfo() : nullptr;
+}
+
+void playEffect(const char* key) {
+    MusicManager::playEffectMusic(MusicManager::soundForKey(key));
 }
 
 }  // namespace
 
 UserInterfaceController::UserInterfaceController() = default;
 
+UserInterfaceController::~UserInterfaceController() = default;
+
 void UserInterfaceController::init(GameInfoDelegate* owner) {
     delegate = owner;
+
+    _LLayer = LinesLayer::create();
+    addChild(_LLayer);
+    _LLayer->init(this);
+    panel = UserInterfaceLayer::create();
+    addChild(panel);
+    panel->init(this);
+    topBar = UserInterfaceTopLayer::create();
+    addChild(topBar);
+    topBar->init(this);
+
     _IPData = InputData::create(this);
     rules = InputDataRule::create();
     _LRData = LinesRulesData::create();
     shownLines = engine::Array::create();
+
     const std::vector<int>& lines = rules->getLinesSteps();
     const std::vector<float>& bets = rules->getBetsSteps();
+    lastLinesIndex = maxLinesIndex = curLinesIndex = std::max(0, static_cast<int>(lines.size()) - 1);
+    lastBetIndex = maxBetIndex = std::max(0, static_cast<int>(bets.size()) - 1);
+    curBetIndex = 0;
+    spinning = winLinesEnabled = doublesActive = doublesReelTriggered = smallGameTriggered = false;
+    upgradePending = spunByButton = false;
+    playEnabled = true;
+    shownMoney = pendingWin = upgradeReward = 0;
+    shownLevel = boosterCount = pendingDoublesTimes = upgradeLevel = 0;
+
+    firstLinesUpdate = true;
+    firstMoneyUpdate = true;
+    if (lines.empty()) engine::log("UserInterfaceController: the machine has no line steps");
     _IPData->setLines(lines.empty() ? 1 : lines.back());
-    float bet = initialBet();
-    if (!bets.empty() && rules->inspectorBets(bet) >= static_cast<int>(bets.size())) bet = bets.front();
+
+    bool found = false;
+    float bet = initialBet(found);
+    if (!bets.empty()) {
+        int index = found ? rules->inspectorBets(bet) : 0;
+        if (index >= static_cast<int>(bets.size())) {
+            engine::log("UserInterfaceController: initial bet %g is no bet step", static_cast<double>(bet));
+            index = 0;
+        }
+        bet = bets[static_cast<size_t>(index)];
+    }
     _IPData->setBets(bet);
     showPlayerDataInfo();
 }
 
+// --- affordability
+
+void UserInterfaceController::recomputeMaxLinesIndex() {
+    if (curBet <= 0) {
+        maxLinesIndex = lastLinesIndex;
+        return;
+    }
+    const float lines = shownMoney / curBet;
+    const int affordable =
+        lines >= static_cast<float>(lastLinesIndex + 1) ? lastLinesIndex + 1 : static_cast<int>(lines);
+    maxLinesIndex = std::max(0, std::min(lastLinesIndex, affordable - 1));
+}
+
+void UserInterfaceController::recomputeMaxBetIndex() {
+    const std::vector<float>& bets = rules->getBetsSteps();
+    const float perLine =
+        curLines > 0 ? shownMoney / static_cast<float>(curLines) : std::numeric_limits<float>::max();
+    int index = lastBetIndex;
+    for (size_t i = 0; i < bets.size(); ++i) {
+        if (bets[i] > perLine) {
+            index = i == 0 ? 0 : static_cast<int>(i) - 1;
+            break;
+        }
+        if (bets[i] == perLine) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    maxBetIndex = InputDataRule::leaveMaxBets(shownLevel, index);
+}
+
+void UserInterfaceController::setLinesAtIndex(int index) {
+    const std::vector<int>& lines = rules->getLinesSteps();
+    if (lines.empty()) return;
+    index = std::max(0, std::min(index, static_cast<int>(lines.size()) - 1));
+    curLinesIndex = index;
+    _IPData->setLines(lines[static_cast<size_t>(index)]);
+}
+
+void UserInterfaceController::setBetAtIndex(int index) {
+    const std::vector<float>& bets = rules->getBetsSteps();
+    if (bets.empty()) return;
+    index = std::max(0, std::min(index, static_cast<int>(bets.size()) - 1));
+    curBetIndex = index;
+    _IPData->setBets(bets[static_cast<size_t>(index)]);
+}
+
+// --- panel buttons
+
+void UserInterfaceController::payTableBtnSelected() {
+    playEffect("EFFECT_MUSIC_PLAYTABLE");
+    engine::log("UserInterfaceController: the rules pages are not built yet");
+}
+
+void UserInterfaceController::linesPlusBtnSelected() {
+    winLinesEnabled = false;
+    recomputeMaxLinesIndex();
+    int next = curLinesIndex + 1;
+    if (next > maxLinesIndex) next = 0;
+    setLinesAtIndex(next);
+    playEffect("EFFECT_MUSIC_LINES_ADD");
+}
+
+void UserInterfaceController::linesSubBtnSelected() {
+    winLinesEnabled = false;
+    recomputeMaxLinesIndex();
+    int next = curLinesIndex - 1;
+    if (next < 0) next = maxLinesIndex;
+    setLinesAtIndex(next);
+}
+
+void UserInterfaceController::betPlusBtnSelected() {
+    recomputeMaxBetIndex();
+    int next = curBetIndex + 1;
+    if (next > maxBetIndex) next = 0;
+    setBetAtIndex(next);
+    playEffect("EFFECT_MUSIC_BETS_ADD");
+}
+
+void UserInterfaceController::betSubBtnSelected() {
+    recomputeMaxBetIndex();
+    int next = curBetIndex - 1;
+    if (next < 0) next = maxBetIndex;
+    setBetAtIndex(next);
+}
+
+void UserInterfaceController::maxLinesBtnSelected() {
+    recomputeMaxLinesIndex();
+    setLinesAtIndex(maxLinesIndex);
+    MusicManager::stopBgMusic();
+    playEffect("EFFECT_MUSIC_MAX_LINES");
+    startPlay();
+}
+
 void UserInterfaceController::spinBtnSelected() {
-    if (!delegate) return;
     spunByButton = true;
+    topBar->stopAndRemoveMoneyAction();
+    MusicManager::stopBgMusic();
+    playEffect("EFFECT_MUSIC_SPIN");
+    startPlay();
+}
+
+void UserInterfaceController::touchForStartPlay() {
+    startPlay();
+}
+
+void UserInterfaceController::startPlay() {
+    engine::log("UserInterfaceController: start play, buttons off");
     disabeUIBTN(true);
+    engine::log("UserInterfaceController: win reset");
     _IPData->resetWins();
-    delegate->startTurn();
+    engine::log("UserInterfaceController: startTurn");
+    if (delegate) delegate->startTurn();
+    engine::log("UserInterfaceController: %d lines in play", _IPData->getLines());
     _LRData->addLinesRules(_IPData->getLines());
+    engine::log("UserInterfaceController: payline drawings reset");
+    _LLayer->resetLinesSelectedIndex();
+    engine::log("UserInterfaceController: spinning");
+    spinning = true;
+    winLinesEnabled = false;
+    upgradePending = false;
+    upgradeLevel = 0;
+    upgradeReward = 0;
+    _LLayer->LinesLayerIsTouchEnabled(false);
+    engine::log("UserInterfaceController: background music");
     MusicManager::playBgMusic(MusicManager::soundForKey(doublesActive ? "MUSIC_BG_DOUBLE" : "MUSIC_BG"));
-    delegate->handleValidReuslt();
+    engine::log("UserInterfaceController: handleValidReuslt");
+    if (delegate) delegate->handleValidReuslt();
+}
+
+void UserInterfaceController::addBoostersLayer(int) {
+    engine::log("UserInterfaceController: the boosters panel is not built yet");
+}
+
+void UserInterfaceController::shopBtnSelected() {
+    disabeUIBTN(true);
+    playEnabled = false;
+    if (delegate) delegate->enterShopLayer(this);
+}
+
+void UserInterfaceController::wheelBtnSelected() {
+    if (delegate) delegate->stopLinesAnim();
+    disabeUIBTN(true);
+    MusicManager::playEffectMusic("shop.ogg");
+    if (delegate) delegate->enterWheelGame(this);
+}
+
+void UserInterfaceController::backBtnSelected() {
+    MusicManager::playEffectMusic("lobby.ogg");
+    if (SceneControl* scenes = SceneControl::shareScene()) scenes->goMainScene();
+}
+
+void UserInterfaceController::setBtnSelected() {
+    disabeUIBTN(true);
+    if (delegate) delegate->stopLinesAnim();
+    if (delegate) delegate->enterGameSetLayer(this);
+}
+
+// --- values
+
+void UserInterfaceController::linesChanged() {
+    curLines = _IPData->getLines();
+    curLinesIndex = rules ? rules->inspectorLines(curLines) : 0;
+    panel->updateLinesNum(ScreenNumberText::intText(curLines));
+    _LLayer->updateLines(curLines, firstLinesUpdate);
+    firstLinesUpdate = false;
+}
+
+void UserInterfaceController::betsChanged() {
+    curBet = _IPData->getBets();
+    curBetIndex = rules ? rules->inspectorBets(curBet) : 0;
+    panel->updateBetsNum(ScreenNumberText::streamText(curBet));
+}
+
+void UserInterfaceController::totalBetsChanged() {
+    panel->updateTotalBetsNum(ScreenNumberText::streamText(_IPData->getTotalBets()));
+}
+
+void UserInterfaceController::winsChanged() {
+    panel->updateWinsNum(ScreenNumberText::streamText(_IPData->getWins()));
+}
+
+void UserInterfaceController::linesMenuPress(int lines) {
+    if (!spinning) {
+        winLinesEnabled = false;
+        if (delegate) delegate->stopLinesAnim();
+    }
+    const int before = _IPData->getLines();
+    _IPData->setLines(lines);
+    if (before == lines) linesChanged();
+    playEffect("EFFECT_MUSIC_LINES_ADD");
 }
 
 void UserInterfaceController::showAllLinesOver() {
     if (winLinesEnabled && delegate) delegate->allLinesDisappear();
 }
 
+// --- end of a spin and its presentation
+
 void UserInterfaceController::turnFinished() {
     winLinesEnabled = true;
     disabeUIBTN(false);
+    spinning = false;
+    _LLayer->LinesLayerIsTouchEnabled(true);
     MusicManager::stopBgMusic();
     if (!playEnabled) disabeUIBTN(true);
-    if (upgradePending) {
-        upgradePending = false;
-        disabeUIBTN(true);
-        if (delegate) delegate->leaveUPMessageTip(this, upgradeLevel, upgradeReward);
-    }
+    if (upgradePending) askForUpgradeTip();
 }
 
 void UserInterfaceController::turnFinishedDouble() {
     winLinesEnabled = true;
     disabeUIBTN(false);
+    spinning = false;
+    _LLayer->LinesLayerIsTouchEnabled(true);
     MusicManager::stopBgMusic();
-    if (!playEnabled || upgradePending) disabeUIBTN(true);
+    if (!playEnabled) disabeUIBTN(true);
+    if (upgradePending) disabeUIBTN(true);
+}
+
+void UserInterfaceController::askForUpgradeTip() {
+    disabeUIBTN(true);
+    if (delegate) delegate->leaveUPMessageTip(this, upgradeLevel, upgradeReward);
 }
 
 void UserInterfaceController::showWinCent(float win) {
-    MusicManager::playEffectMusic(MusicManager::soundForKey("EFFECT_MUSIC_WINS"));
+    pendingWin = win;
+    if (smallGameTriggered) {
+        smallGameTriggered = false;
+        playEffect("EFFECT_MUSIC_WINS_SMALLGAME_TIP");
+    } else if (doublesReelTriggered) {
+        doublesReelTriggered = false;
+        playEffect("EFFECT_MUSIC_WINS_DOUBLE_TIP");
+    } else if (win > 0) {
+        playEffect(doublesActive ? "EFFECT_MUSIC_WINS_DOUBLE" : "EFFECT_MUSIC_WINS");
+    }
     _IPData->setWins(win);
 }
 
 void UserInterfaceController::showPlayerDataInfo() {
-    PlayerData* data = PlayerData::sharePlayerData();
-    if (!data || !data->getPlayerInfo()) return;
-    PlayerInfo* info = data->getPlayerInfo();
-    shownMoney = static_cast<float>(std::atof(info->getTotalMoney().c_str()));
+    PlayerInfo* info = playerInfo();
+    if (!info) return;
+    const std::string& money = info->getTotalMoney();
+    shownMoney = static_cast<float>(std::strtod(money.c_str(), nullptr));
+    topBar->updateTotalMoney(money, firstMoneyUpdate, static_cast<float>(curLines) * curBet, spunByButton,
+                             pendingWin);
+    pendingWin = 0;
+    firstMoneyUpdate = false;
+
     shownLevel = info->getUserGrade();
+    topBar->updateGrade(ScreenNumberText::intText(shownLevel));
+    topBar->updateExperienceProgress(info->getRateExpOfNextLevelExp());
+    topBar->updateExperience(
+        ScreenNumberText::streamText(info->getNextLevelNeedExp() * info->getRateExpOfNextLevelExp()));
+    topBar->updateTotalChips(info->getCherry());
+    if (delegate) delegate->doubleNumber();
 }
 
 void UserInterfaceController::disabeUIBTN(bool disable) {
+    panel->disablePlayBtn(!disable);
+    topBar->disableTopBtn(!disable);
+    _LLayer->disableLinesBtn(!disable);
     spinning = disable;
+    _LLayer->LinesLayerIsTouchEnabled(!disable);
     if (!disable) winLinesEnabled = true;
 }
 
 void UserInterfaceController::showAllStaticLines(engine::Array* results) {
     if (!winLinesEnabled) return;
     shownLines->removeAllObjects();
-    if (results) shownLines->addObjectsFromArray(results);
-    stopActionByTag(kAllLinesActionTag);
-    float wait = shownLines->count() == 0 ? 0.0f : kAllLinesSeconds;
-    engine::Action* report = runAction(engine::Sequence::create(
-        engine::DelayTime::create(wait), engine::CallFunc::create([this] { showAllLinesOver(); }), nullptr));
-    report->setTag(kAllLinesActionTag);
+    engine::Array* paylines = engine::Array::create();
+    for (size_t i = 0; results && i < results->count(); ++i) {
+        auto* result = dynamic_cast<ResultElement*>(results->objectAtIndex(i));
+        if (!result) continue;
+        shownLines->addObject(result);
+        if (result->getRule()) paylines->addObject(result->getRule());
+    }
+    _LLayer->showAllWinLines(paylines);
 }
 
 void UserInterfaceController::showFrameLines(ResultElement* result) {
-    if (!winLinesEnabled) return;
+    if (!winLinesEnabled || !result) return;
     framedLine = result;
+    if (result->getRule())
+        _LLayer->showFrameWinLines(result->getRule(), result->getCells());
+    else
+        _LLayer->showFrameSmallGame(result->getCells());
 }
 
 void UserInterfaceController::clearnLines() {
-    stopActionByTag(kAllLinesActionTag);
     shownLines->removeAllObjects();
     framedLine = nullptr;
+    _LLayer->resetLinesSelectedIndex();
+}
+
+void UserInterfaceController::removeParticleEffect() {
+    _LLayer->removeParticleEffect();
+}
+
+void UserInterfaceController::lightWhenWinCoins() {
+    ++winLights;
+    panel->lightWhenWinCoins();
+}
+
+void UserInterfaceController::lightWhenExperenceChange() {
+    ++experienceGlows;
+    topBar->lightWhenExperenceChange();
 }
 
 void UserInterfaceController::showDoublesTip(int count, float, int multiple, const std::string& image) {
     boosterCount = count;
     boosterMultiple = multiple;
     boosterImage = image;
-    doublesActive = count >= 1;
+    doublesActive = count > 0;
+    panel->updateDoubleNum(count, multiple, image);
 }
 
 void UserInterfaceController::showUpgradeTip(float reward, int level) {
@@ -138,7 +428,12 @@ void UserInterfaceController::doubleTimesTip() {
 }
 
 bool UserInterfaceController::inspectorPlayEnable() {
-    if (shownMoney < static_cast<float>(_IPData->getLines()) * _IPData->getBets()) {
+    // The refusal comes with the server's record: judge by the balance it holds,
+    // not by the one shown before the spin.
+    float balance = shownMoney;
+    if (PlayerInfo* info = playerInfo())
+        balance = static_cast<float>(std::strtod(info->getTotalMoney().c_str(), nullptr));
+    if (balance < static_cast<float>(curLines) * curBet) {
         playEnabled = false;
         disabeUIBTN(true);
         if (delegate) delegate->messageTip(this, MessageTipTypeMoneyNotEnough);
@@ -146,6 +441,97 @@ bool UserInterfaceController::inspectorPlayEnable() {
         playEnabled = true;
     }
     return playEnabled;
+}
+
+// --- panel replies
+
+void UserInterfaceController::DisplayTimesNum(int times, const char* image) {
+    if (delegate) delegate->goBooster(times, image);
+}
+
+void UserInterfaceController::exitBooster() {
+    disabeUIBTN(false);
+    if (getChildByTag(TagBoostersLayer)) removeChildByTag(TagBoostersLayer, true);
+}
+
+void UserInterfaceController::messageTipForCoinsNotEngouht() {
+    disabeUIBTN(false);
+    playEnabled = true;
+    if (delegate) delegate->exitMessageTip();
+    recomputeMaxBetIndex();
+    setBetAtIndex(maxBetIndex);
+}
+
+void UserInterfaceController::messageTipOpenShop() {
+    disabeUIBTN(true);
+    playEnabled = true;
+    if (delegate) delegate->exitMessageTip();
+    shopBtnSelected();
+}
+
+void UserInterfaceController::messageTipReturnGame() {
+    disabeUIBTN(false);
+    if (delegate) delegate->exitMessageTip();
+}
+
+void UserInterfaceController::messageTipDoubleTimesReturnGame() {
+    if (delegate) delegate->exitMessageTip();
+    disabeUIBTN(false);
+    if (upgradePending) askForUpgradeTip();
+}
+
+void UserInterfaceController::messageTipForGoNextLevelMap(int map) {
+    if (delegate) delegate->exitMessageTip();
+    if (SceneControl* scenes = SceneControl::shareScene()) scenes->goLoadingScene(map);
+}
+
+void UserInterfaceController::returnGame() {
+    disabeUIBTN(false);
+    if (getChildByTag(TagRulesLayer)) removeChildByTag(TagRulesLayer, true);
+}
+
+void UserInterfaceController::exitWheelLayer() {
+    disabeUIBTN(false);
+    if (delegate) delegate->exitWheelGame();
+}
+
+void UserInterfaceController::wheelRunFinished() {
+    lightWhenExperenceChange();
+}
+
+void UserInterfaceController::changeUIDataWhenWheelFinish() {
+    showPlayerDataInfo();
+}
+
+void UserInterfaceController::exitGameSet() {
+    disabeUIBTN(false);
+    if (delegate) delegate->exitGameSetLayer();
+}
+
+void UserInterfaceController::bindingAccount() {
+    if (!delegate) return;
+    delegate->exitGameSetLayer();
+    delegate->enterGuestRegisterView(this);
+}
+
+void UserInterfaceController::calledWhenGuestRegisterGoBackClick() {
+    disabeUIBTN(false);
+    if (delegate) delegate->exitGuestRegisterView();
+}
+
+void UserInterfaceController::calledWhenGuestRegisterSuccessAndLoginSuccess() {
+    disabeUIBTN(false);
+    if (PlayerData* data = PlayerData::sharePlayerData()) data->logoutForCurUser();
+}
+
+void UserInterfaceController::calledWhenGuestRegisterSuccessAndLoginFailed() {
+    disabeUIBTN(false);
+    if (PlayerData* data = PlayerData::sharePlayerData()) data->logoutForCurUser();
+}
+
+void UserInterfaceController::refreshShowWhenShopChanged() {
+    showPlayerDataInfo();
+    exitShopLayer();
 }
 
 void UserInterfaceController::exitShopLayer() {
