@@ -1,6 +1,8 @@
 #include "slot/GameInfo.h"
 
 #include <cstdio>
+#include <type_traits>
+#include <utility>
 
 #include "account/GameSetLayer.h"
 #include "account/GuestRegisterView.h"
@@ -10,6 +12,7 @@
 #include "app/ScreenPointConvert.h"
 #include "bonus/SmallGames.h"
 #include "bonus/WheelGameLayer.h"
+#include "content/DLMRQueue.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Log.h"
@@ -61,13 +64,48 @@ const BoosterRow* boosterRow(int type) {
     return nullptr;
 }
 
+// The level-up rule talks to whichever download queue the build has: a queue
+// without start() or checkMapUnlock(n) is logged as such and reads as "not ready".
+template <class Q, class = void>
+struct QueueCanStart : std::false_type {};
+template <class Q>
+struct QueueCanStart<Q, std::void_t<decltype(std::declval<Q&>().start())>> : std::true_type {};
+template <class Q, class = void>
+struct QueueCanCheck : std::false_type {};
+template <class Q>
+struct QueueCanCheck<Q, std::void_t<decltype(bool(std::declval<Q&>().checkMapUnlock(0)))>> : std::true_type {
+};
+
+template <class Q>
+void startQueue(Q* queue) {
+    if (!queue) return;
+    if constexpr (QueueCanStart<Q>::value) {
+        queue->start();
+    } else {
+        engine::log("GameInfo: the download queue cannot be started in this build");
+    }
+}
+
+template <class Q>
+bool queueHasMap(Q* queue, int map) {
+    if (!queue) return false;
+    if constexpr (QueueCanCheck<Q>::value) {
+        return queue->checkMapUnlock(map);
+    } else {
+        (void)map;
+        return false;
+    }
+}
+
 std::function<void()>& downloadQueueStart() {
-    static std::function<void()> start;
+    static std::function<void()> start = [] { startQueue(DLMRQueue::shareDefault()); };
     return start;
 }
 
 std::function<bool(int)>& mapUnlockCheck() {
-    static std::function<bool(int)> check;
+    static std::function<bool(int)> check = [](int map) {
+        return queueHasMap(DLMRQueue::shareDefault(), map);
+    };
     return check;
 }
 
@@ -99,11 +137,12 @@ ResultElement* resultAt(engine::Array* list, int index) {
 }  // namespace
 
 void GameInfo::setDownloadQueueStart(std::function<void()> start) {
-    downloadQueueStart() = std::move(start);
+    downloadQueueStart() = start ? std::move(start) : [] { startQueue(DLMRQueue::shareDefault()); };
 }
 
 void GameInfo::setMapUnlockCheck(std::function<bool(int)> check) {
-    mapUnlockCheck() = std::move(check);
+    mapUnlockCheck() =
+        check ? std::move(check) : [](int map) { return queueHasMap(DLMRQueue::shareDefault(), map); };
 }
 
 bool GameInfo::init() {
@@ -295,6 +334,7 @@ void GameInfo::stopOnFiller() {
 }
 
 void GameInfo::onHttpRequestFailed() {
+    if (!isRunning()) return;
     stopOnFiller();
 }
 
@@ -302,7 +342,7 @@ void GameInfo::onHttpRequestCompleted(const ServerRequest::Reply& plain) {
     Json::Value root;
     if (!ServerRequest::parseJson(plain.body, root) || !root.isObject()) {
         engine::log("GameInfo: the spin reply is not a JSON object");
-        stopOnFiller();
+        if (isRunning()) stopOnFiller();
         return;
     }
     std::string result;
@@ -319,6 +359,9 @@ void GameInfo::onHttpRequestCompleted(const ServerRequest::Reply& plain) {
     }
     PlayerData* data = PlayerData::sharePlayerData();
     const bool stored = data && data->setPlayerInfoPropertyWithJsonArray(plain.body);
+    // The player left the machine while the reels spun (back key): the record
+    // is kept, but there are no reels or machine files to go back to.
+    if (!isRunning()) return;
 
     if (result == "2") {
         if (!stored) {

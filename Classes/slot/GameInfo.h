@@ -111,7 +111,7 @@ class GameInfo : public engine::Layer, public GameInfoDelegate {
     MessageTip* getMessageTip() const { return messageTipLayer; }
 
     // The download queue's start and its "is machine n ready" question, as the
-    // level-up panel uses them. Tests and a build without a queue replace them.
+    // level-up panel uses them: DLMRQueue's by default; null restores that.
     static void setDownloadQueueStart(std::function<void()> start);
     static void setMapUnlockCheck(std::function<bool(int)> check);
 

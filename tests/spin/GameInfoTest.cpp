@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "SpinFixture.h"
+#include "app/MusicManager.h"
 #include "app/SceneControl.h"
 #include "bonus/SmallGames.h"
 #include "engine/base/Array.h"
@@ -337,6 +338,49 @@ TEST_F(GameInfoTest, PanelsOpenWithTheirTagsAndCloseAgain) {
     EXPECT_NE(nullptr, game->getChildByTag(GameInfo::TagBackground));
     EXPECT_EQ(game->GetTurnAnimation(), game->getChildByTag(GameInfo::TagTurnAnimation));
     EXPECT_EQ(game->getUIController(), game->getChildByTag(GameInfo::TagUIController));
+}
+
+TEST_F(GameInfoTest, MachinesWithoutSheetOrSoundListStillSpin) {
+    server_.on(kSpinPath, ScriptedServer::reply(200, reply("2")));
+    // Machine 4 holds only its probability file: sheet and sound list come from the package.
+    const std::string dir = h_.dataDir() + "MapResource/MapResource_4";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(h_.dataDir() + "MapResource/Probability.plist", dir + "/Probability.plist");
+    struct Case {
+        const char* name;
+        int machine;
+        bool packageContent;
+    };
+    for (Case c : {Case{"package fallback", 4, true}, Case{"no content at all", 1, false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.packageContent) engine::FileUtils::setContentRoot(h_.dataDir() + "empty");
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        GameInfo* game = enterMachine(c.machine);
+        ASSERT_NE(nullptr, game);
+        TurnAnimation* reels = game->GetTurnAnimation();
+        EXPECT_EQ(c.packageContent, !MusicManager::soundForKey("COLUMNICONSTOP").empty());
+        game->getUIController()->spinBtnSelected();
+        ASSERT_TRUE(runUntil([reels] { return !reels->isSpinning(); }));
+        EXPECT_TRUE(reels->isShownStop());
+        for (int k = 1; k <= 5; ++k) EXPECT_EQ(reels->getResult()[k - 1][1], reels->shownIconAt(k, 1));
+        h_.step(8.0f);
+    }
+}
+
+TEST_F(GameInfoTest, ReplyAfterLeavingTheMachineKeepsTheRecordAndTouchesNoReels) {
+    server_.on(kSpinPath, [](const ScriptedServer::Seen&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return ScriptedServer::reply(200, reply("2", "1111"));
+    });
+    GameInfo* game = enterMachine(1);
+    game->getUIController()->spinBtnSelected();
+    ASSERT_TRUE(server_.waitForRequests(1, std::chrono::seconds(5)));
+    h_.run(engine::Scene::create());
+    ASSERT_EQ(nullptr, GameScene::shareDefault());
+    h_.clearMessages();
+    ASSERT_TRUE(runUntil([this] { return player_->getPlayerInfo()->getTotalMoney() == "1111"; }));
+    h_.frames(5);
+    EXPECT_TRUE(h_.messages().empty()) << h_.messages().front().message;
 }
 
 }  // namespace
