@@ -500,16 +500,19 @@ bool GlesRenderer::readViewport(std::vector<uint8_t>& rgba, int& width, int& hei
     width = viewport_.width;
     height = viewport_.height;
     if (width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> raw(size_t(width) * height * 4);
+    size_t row = size_t(width) * 4;
+    // Kept between calls: a fresh 2.4 MB buffer per screenshot costs page faults.
+    readScratch_.resize(row * size_t(height));
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(viewport_.x, viewport_.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(viewport_.x, viewport_.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
     if (!targets_.empty()) bindTarget(targets_.back());
-    rgba.resize(raw.size());
-    size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    rgba.resize(readScratch_.size());
+    for (int y = 0; y < height; ++y) {
+        uint8_t* dst = &rgba[size_t(y) * row];
+        std::memcpy(dst, &readScratch_[size_t(height - 1 - y) * row], row);
+        for (size_t i = 3; i < row; i += 4) dst[i] = 255;
+    }
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -119,6 +119,7 @@ class GlesRenderer : public Renderer {
         Color4B color;
     };
     std::vector<GVertex> vertices_;
+    std::vector<uint8_t> readScratch_;
     unsigned batchTexture_ = 0;
     BlendFunc batchBlend_;
     bool batchStraight_ = false;
