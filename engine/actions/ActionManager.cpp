@@ -28,6 +28,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!e) {
         elements_.push_back(std::make_unique<Element>());
         e = elements_.back().get();
+        e->index = elements_.size() - 1;
         e->target = target;
         e->paused = paused;
         byTarget_[target] = e;
@@ -57,7 +58,7 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!updating_) sweep();
+    if (!updating_) compact(e);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -72,7 +73,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             break;
         }
     }
-    if (!updating_) sweep();
+    if (!updating_) compact(e);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -85,10 +86,30 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
             retire(a);
         }
     }
-    e->dead = true;
     byTarget_.erase(target);
-    needsSweep_ = true;
-    if (!updating_) sweep();
+    dropElement(e);
+}
+
+void ActionManager::dropElement(Element* e) {
+    e->dead = true;
+    if (updating_) {
+        needsSweep_ = true;
+        return;
+    }
+    size_t i = e->index;
+    if (i != elements_.size() - 1) {
+        std::swap(elements_[i], elements_.back());
+        elements_[i]->index = i;
+    }
+    elements_.pop_back();
+}
+
+void ActionManager::compact(Element* e) {
+    e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    if (e->actions.empty()) {
+        byTarget_.erase(e->target);
+        dropElement(e);
+    }
 }
 
 void ActionManager::removeAllActions() {
@@ -171,6 +192,7 @@ void ActionManager::sweep() {
     elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
                                    [](const std::unique_ptr<Element>& e) { return e->dead; }),
                     elements_.end());
+    for (size_t i = 0; i < elements_.size(); ++i) elements_[i]->index = i;
 }
 
 }  // namespace engine

@@ -39,9 +39,14 @@ class ActionManager : public Ref {
         std::vector<Action*> actions;  // null slots are removed actions awaiting the sweep
         bool paused = false;
         bool dead = false;
+        size_t index = 0;  // position in elements_
     };
     Element* elementOf(const Node* target) const;
     void retire(Action* action);
+    // Outside update(): drops an element at once (swap with the last), so
+    // tearing down a large scene stays linear. Inside: marks it for the sweep.
+    void dropElement(Element* e);
+    void compact(Element* e);
     void sweep();
 
     std::vector<std::unique_ptr<Element>> elements_;

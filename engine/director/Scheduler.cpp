@@ -40,6 +40,7 @@ struct Scheduler::TargetTimers {
     Ref* target = nullptr;
     bool paused = false;
     bool dead = false;
+    size_t index = 0;
     std::vector<std::unique_ptr<Timer>> timers;
 };
 
@@ -59,28 +60,54 @@ Scheduler::TargetTimers* Scheduler::timersOf(const Ref* target) const {
     return it == byTarget_.end() ? nullptr : it->second;
 }
 
+Scheduler::TargetTimers* Scheduler::addTarget(Ref* target, bool paused) {
+    targets_.push_back(std::make_unique<TargetTimers>());
+    TargetTimers* entry = targets_.back().get();
+    entry->target = target;
+    entry->paused = paused;
+    entry->index = targets_.size() - 1;
+    byTarget_[target] = entry;
+    return entry;
+}
+
+void Scheduler::dropTarget(TargetTimers* entry) {
+    entry->dead = true;
+    for (auto& t : entry->timers) t->dead = true;
+    if (byTarget_.count(entry->target) && byTarget_[entry->target] == entry) byTarget_.erase(entry->target);
+    if (updating_) {
+        needsSweep_ = true;
+        return;
+    }
+    size_t i = entry->index;
+    if (i != targets_.size() - 1) {
+        std::swap(targets_[i], targets_.back());
+        targets_[i]->index = i;
+    }
+    targets_.pop_back();
+}
+
+void Scheduler::dropDeadTimers(TargetTimers* entry) {
+    if (updating_) {
+        needsSweep_ = true;
+        return;
+    }
+    entry->timers.erase(std::remove_if(entry->timers.begin(), entry->timers.end(),
+                                       [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+                        entry->timers.end());
+}
+
 void Scheduler::schedule(Callback callback, Ref* target, const std::string& key, float interval,
                          unsigned repeat, float delay, bool paused) {
     if (!callback || !target) return;
     TargetTimers* entry = timersOf(target);
-    if (!entry || entry->dead) {
-        if (entry) {
-            // A target unscheduled earlier in this frame comes back with a fresh entry.
-            byTarget_.erase(target);
-        }
-        targets_.push_back(std::make_unique<TargetTimers>());
-        entry = targets_.back().get();
-        entry->target = target;
-        entry->paused = paused;
-        byTarget_[target] = entry;
-    }
+    if (!entry) entry = addTarget(target, paused);
     for (auto& t : entry->timers) {
         if (!t->dead && t->key == key) {
             // Never reassign a timer that may be running right now: retire it and add a fresh one.
             t->dead = true;
-            needsSweep_ = true;
         }
     }
+    dropDeadTimers(entry);
     auto timer = std::make_unique<Timer>();
     timer->key = key;
     timer->callback = std::move(callback);
@@ -89,7 +116,6 @@ void Scheduler::schedule(Callback callback, Ref* target, const std::string& key,
     timer->inDelay = delay > 0;
     timer->repeat = repeat;
     entry->timers.push_back(std::move(timer));
-    if (!updating_) sweep();
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
@@ -98,8 +124,7 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
     for (auto& t : entry->timers) {
         if (t->key == key) t->dead = true;
     }
-    needsSweep_ = true;
-    if (!updating_) sweep();
+    dropDeadTimers(entry);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
@@ -112,14 +137,8 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    if (TargetTimers* entry = timersOf(target)) {
-        entry->dead = true;
-        for (auto& t : entry->timers) t->dead = true;
-        byTarget_.erase(target);
-        needsSweep_ = true;
-    }
+    if (TargetTimers* entry = timersOf(target)) dropTarget(entry);
     unscheduleUpdate(target);
-    if (!updating_) sweep();
 }
 
 void Scheduler::unscheduleAll() {
@@ -146,10 +165,7 @@ void Scheduler::scheduleUpdate(Callback callback, Ref* target, int priority, boo
         paused = t->paused;
     } else if (paused) {
         // The paused flag lives with the target's timers entry; create an empty one to hold it.
-        targets_.push_back(std::make_unique<TargetTimers>());
-        targets_.back()->target = target;
-        targets_.back()->paused = true;
-        byTarget_[target] = targets_.back().get();
+        addTarget(target, true);
     }
     if (updating_) {
         pendingUpdates_.push_back(std::move(entry));
@@ -164,25 +180,30 @@ void Scheduler::scheduleUpdate(Callback callback, Ref* target, int priority, boo
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
+    bool found = false;
     for (auto& u : updates_) {
-        if (u->target == target) u->dead = true;
+        if (u->target == target && !u->dead) {
+            u->dead = true;
+            found = true;
+        }
     }
     pendingUpdates_.erase(
         std::remove_if(pendingUpdates_.begin(), pendingUpdates_.end(),
                        [target](const std::unique_ptr<UpdateEntry>& u) { return u->target == target; }),
         pendingUpdates_.end());
-    needsSweep_ = true;
-    if (!updating_) sweep();
+    if (!found) return;
+    if (updating_) {
+        needsSweep_ = true;
+        return;
+    }
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
+                                  [](const std::unique_ptr<UpdateEntry>& u) { return u->dead; }),
+                   updates_.end());
 }
 
 void Scheduler::pauseTarget(Ref* target) {
     TargetTimers* entry = timersOf(target);
-    if (!entry) {
-        targets_.push_back(std::make_unique<TargetTimers>());
-        entry = targets_.back().get();
-        entry->target = target;
-        byTarget_[target] = entry;
-    }
+    if (!entry) entry = addTarget(target, true);
     entry->paused = true;
 }
 
@@ -262,6 +283,7 @@ void Scheduler::sweep() {
     targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
                                   [](const std::unique_ptr<TargetTimers>& e) { return e->dead; }),
                    targets_.end());
+    for (size_t i = 0; i < targets_.size(); ++i) targets_[i]->index = i;
 }
 
 }  // namespace engine

@@ -60,6 +60,11 @@ class Scheduler {
     struct TargetTimers;
     struct UpdateEntry;
     TargetTimers* timersOf(const Ref* target) const;
+    TargetTimers* addTarget(Ref* target, bool paused);
+    // Outside update() dead entries go at once (a swap with the last, so
+    // tearing down a large scene stays linear); inside, after the frame's loop.
+    void dropTarget(TargetTimers* entry);
+    void dropDeadTimers(TargetTimers* entry);
     void sweep();
 
     std::vector<std::unique_ptr<TargetTimers>> targets_;
