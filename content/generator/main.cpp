@@ -342,7 +342,10 @@ Canvas drawSymbol(const std::string& name, int machine) {
 Canvas drawImage(const std::string& name, int w, int h) {
     Canvas c(w, h);
     std::string l = lower(name);
-    unsigned hh = hashName(baseOf(name));
+    // Frames of a series share their colour; only the moving dot tells them apart.
+    std::string family = baseOf(name);
+    while (!family.empty() && std::isdigit(static_cast<unsigned char>(family.back()))) family.pop_back();
+    unsigned hh = hashName(family);
     bool pressed = endsWith(l, "-on.png") || endsWith(l, "_on.png");
     bool off = l.find("off") != std::string::npos || l.find("lock") != std::string::npos;
     int frame = frameNumber(name);
@@ -408,9 +411,10 @@ Canvas drawImage(const std::string& name, int w, int h) {
     }
 
     bool full = w >= 900;
-    bool button = !full && (l.find("bn") != std::string::npos || l.find("btn") != std::string::npos ||
-                            l.find("anniu") != std::string::npos || l.find("close") != std::string::npos ||
-                            l.find("colse") != std::string::npos || h <= 80);
+    bool namedButton = l.find("bn") != std::string::npos || l.find("btn") != std::string::npos ||
+                       l.find("anniu") != std::string::npos || l.find("close") != std::string::npos ||
+                       l.find("colse") != std::string::npos;
+    bool button = !full && (namedButton || h <= 80);
     if (full) {
         c.verticalGradient(hue(hh, 0.6f, 0.45f), hue(hh + 30, 0.7f, 0.2f));
         for (int x = 0; x < w; x += 80) c.fillRect(x, 0, 1, h, Rgba{255, 255, 255, 40});
@@ -427,7 +431,7 @@ Canvas drawImage(const std::string& name, int w, int h) {
         c.fillRoundRect(0, 0, w, h, 12, hue(hh, 0.5f, 0.35f, 230));
         c.frameRect(0, 0, w, h, 3, hue(hh, 0.6f, 0.9f));
     }
-    if (frame >= 0 && !button) {
+    if (frame >= 0 && !namedButton && l.find("bg") == std::string::npos) {
         // Frames of a series differ visibly: a dot walks around the image.
         float a = float(frame) * 0.7f;
         c.fillCircle(w / 2.0f + std::cos(a) * w * 0.3f, h / 2.0f + std::sin(a) * h * 0.3f,
