@@ -189,6 +189,7 @@ bool GlesRenderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     vertices_.reserve(4096);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     return true;
 }
 
@@ -307,12 +308,17 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
         glBindTexture(GL_TEXTURE_2D, g->texture);
         const auto& px = texture->pixels();
         bool complete = w > 0 && h > 0 && px.size() >= size_t(w) * size_t(h) * 4;
-        if (complete) {
+        bool fits = w <= maxTextureSize_ && h <= maxTextureSize_;
+        if (complete && fits) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         } else {
-            uint8_t none[4] = {0, 0, 0, 0};
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
+            // Shown as one magenta texel: wrong art stays visible instead of vanishing.
+            log("renderer: cannot upload a %dx%d texture %s (limit %d)", w, h, texture->getPath().c_str(),
+                maxTextureSize_);
+            const uint8_t magenta[4] = {255, 0, 255, 255};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+            complete = false;
         }
         g->generation = texture->generation();
         g->width = w;

@@ -109,6 +109,7 @@ class GlesRenderer : public Renderer {
     PixelRect viewport_{0, 0, 480, 320};
     int fbWidth_ = 480, fbHeight_ = 480;
     unsigned defaultFbo_ = 0;
+    int maxTextureSize_ = 2048;
     Color4B clearColor_{0, 0, 0, 255};
 
     std::vector<Target> targets_;  // [0] is the default framebuffer
