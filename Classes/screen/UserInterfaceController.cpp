@@ -103,14 +103,19 @@ void UserInterfaceController::init(GameInfoDelegate* owner) {
 // --- affordability
 
 void UserInterfaceController::recomputeMaxLinesIndex() {
+    const std::vector<int>& steps = rules->getLinesSteps();
     if (curBet <= 0) {
         maxLinesIndex = lastLinesIndex;
         return;
     }
-    const float lines = shownMoney / curBet;
-    const int affordable =
-        lines >= static_cast<float>(lastLinesIndex + 1) ? lastLinesIndex + 1 : static_cast<int>(lines);
-    maxLinesIndex = std::max(0, std::min(lastLinesIndex, affordable - 1));
+    // The whole number of lines the balance covers at this bet; the highest
+    // step not above it. With steps 1, 2, 3, ... that is that number minus one.
+    const float covered = shownMoney / curBet;
+    int index = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (static_cast<float>(steps[i]) <= covered) index = static_cast<int>(i);
+    }
+    maxLinesIndex = std::max(0, std::min(lastLinesIndex, index));
 }
 
 void UserInterfaceController::recomputeMaxBetIndex() {

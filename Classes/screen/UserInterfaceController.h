@@ -42,6 +42,10 @@ class UserInterfaceTopLayer;
 //   starts at the first bet step (1 when the machine has no bet steps).
 // - A machine without line steps plays 1 line; one without bet steps keeps
 //   the initial bet, and the bet button leaves it alone.
+// - The highest affordable line step is the last step whose line count the
+//   balance covers at the current bet, whatever the steps are (machine 1
+//   steps 1, 3, 5, ...); for steps 1, 2, 3, ... this is the balance over the
+//   bet, minus one.
 // - Affordability with a bet or line count of 0 (a broken rules file) allows
 //   every step instead of dividing by zero.
 // - A payline button naming the line count already set still redraws its
