@@ -16,6 +16,7 @@
 #include "engine/base/MessageBox.h"
 #include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
+#include "engine/network/HttpClient.h"
 
 namespace {
 constexpr int kLobbySceneTag = 123;
@@ -41,12 +42,14 @@ AppDelegate::AppDelegate() {
 }
 
 AppDelegate::~AppDelegate() {
-    if (curlReady_) curl_global_cleanup();
     playerData_.reset();
     sceneControl_.reset();
     urlTable_.reset();
     DLMRQueue::releaseShare();
     DeviceInfo::releaseShare();
+    // The client's worker holds curl handles; they must go before libcurl's global state.
+    engine::HttpClient::destroyInstance();
+    if (curlReady_) curl_global_cleanup();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
