@@ -32,6 +32,25 @@ TEST_F(SurfaceRenderTest, SpriteLandsWherePositionAndAnchorSay) {
     }
 }
 
+TEST_F(SurfaceRenderTest, TextureRectangleShowsOnlyItsPart) {
+    // A 30 × 10 strip: red, green, blue thirds; the sprite shows the middle one.
+    std::vector<uint8_t> px(30 * 10 * 4);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x) {
+            uint8_t* p = &px[size_t(y * 30 + x) * 4];
+            p[x / 10] = 255;
+            p[3] = 255;
+        }
+    Scene* scene = Scene::create();
+    Sprite* s = Sprite::createWithTexture(Texture2D::createWithPixels(30, 10, px), Rect(10, 0, 10, 10));
+    s->setScale(4.0f);
+    s->setPosition(50, 50);
+    scene->addChild(s);
+    draw(scene);
+    // Probes stay off the edges, where linear filtering blends in the neighbouring texels.
+    expect({{35, 35, kGreen}, {50, 50, kGreen}, {65, 65, kGreen}, {28, 50, kBlack}, {72, 50, kBlack}});
+}
+
 TEST_F(SurfaceRenderTest, HigherZCoversLowerAndInvisibleNodesDrawNothing) {
     Scene* scene = Scene::create();
     Sprite* top = Sprite::createWithTexture(solid(40, 40, kRed));
@@ -139,6 +158,9 @@ TEST_F(SurfaceRenderTest, LinesAndClipsDrawWhereAsked) {
     surface_->beginFrame();
     float line[] = {0, 20.5f, 100, 20.5f};  // through the centres of pixel row 20
     surface_->drawLines(line, 2, kGreen, 1.0f);
+    // A hairline is widened to one pixel so it never vanishes; a strip turns its corner.
+    float hair[] = {10, 80.5f, 50.5f, 80.5f, 50.5f, 95};
+    surface_->drawLines(hair, 3, kBlue, 0.1f);
     surface_->pushClip(50, 50, 20, 20);
     Quad q;
     q.bl = {0, 0, 0, 0, kRed};
@@ -154,7 +176,10 @@ TEST_F(SurfaceRenderTest, LinesAndClipsDrawWhereAsked) {
             {10, 23, kBlack},
             {60, 60, kRed},
             {45, 60, kBlack},
-            {60, 75, kBlack}});
+            {60, 75, kBlack},
+            {30, 80, kBlue},
+            {50, 90, kBlue},
+            {30, 82, kBlack}});
 }
 
 // The payline mask: a line drawn into a render target with (one, zero), then a
