@@ -118,9 +118,40 @@ bool looksLikePlist(const char* data, size_t length) {
     return std::memchr(data, '<', length) != nullptr;
 }
 
+// libplist's binary writer turns text that is not UTF-8 into a file it cannot
+// read back; such bytes are written as U+FFFD instead.
+std::string validUtf8(const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    size_t i = 0;
+    while (i < in.size()) {
+        unsigned char c = static_cast<unsigned char>(in[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = n > 0 && i + n <= in.size() && !(n == 2 && c < 0xC2);
+        for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
+        if (ok && n == 3) {
+            unsigned cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(in[i + 1]) & 0x3Fu) << 6);
+            ok = cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (ok && n == 4) {
+            unsigned cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(in[i + 1]) & 0x3Fu) << 12);
+            ok = cp >= 0x10000 && cp <= 0x10FFFF;
+        }
+        if (ok) {
+            out.append(in, i, n);
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 plist_t toNode(const Ref* value, int depth) {
     if (!value || depth > Plist::maxDepth) return nullptr;
-    if (auto* s = dynamic_cast<const String*>(value)) return plist_new_string(s->getCString());
+    if (auto* s = dynamic_cast<const String*>(value))
+        return plist_new_string(validUtf8(s->getString()).c_str());
     if (auto* b = dynamic_cast<const Boolean*>(value)) return plist_new_bool(b->getValue());
     if (auto* n = dynamic_cast<const Number*>(value)) {
         if (n->isInteger()) return plist_new_uint(static_cast<uint64_t>(n->int64Value()));
@@ -138,7 +169,7 @@ plist_t toNode(const Ref* value, int depth) {
         plist_t node = plist_new_dict();
         for (const std::string& key : d->allKeys()) {
             plist_t c = toNode(d->objectForKey(key), depth + 1);
-            if (c) plist_dict_set_item(node, key.c_str(), c);
+            if (c) plist_dict_set_item(node, validUtf8(key).c_str(), c);
         }
         return node;
     }
@@ -160,8 +191,21 @@ RefPtr<Ref> Plist::parse(const char* data, size_t length, const std::string& ori
         log("plist: %s is not a property list", origin.c_str());
         return nullptr;
     }
+    size_t parseLength = length;
+    if (length < 6 || std::memcmp(data, "bplist", 6) != 0) {
+        // XML text never holds a NUL byte; libplist keeps one inside a string
+        // and then aborts on an assertion when the string is read, so such
+        // input is refused here (trailing NULs some writers append are fine).
+        size_t end = length;
+        while (end > 0 && data[end - 1] == '\0') --end;
+        if (std::memchr(data, '\0', end) != nullptr) {
+            log("plist: %s holds a NUL byte inside its XML text", origin.c_str());
+            return nullptr;
+        }
+        parseLength = end;
+    }
     plist_t root = nullptr;
-    plist_from_memory(data, static_cast<uint32_t>(length), &root);
+    plist_from_memory(data, static_cast<uint32_t>(parseLength), &root);
     if (!root) {
         log("plist: %s is malformed or truncated", origin.c_str());
         return nullptr;

@@ -96,3 +96,29 @@ TEST(PlistInterop, WhatWeWriteLibplistReadsBack) {
         plist_free(parsed);
     }
 }
+
+TEST(PlistInterop, NulBytesInXmlAreRefusedInsteadOfAbortingInLibplist) {
+    harness::Harness h;
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>a";
+    xml += '\0';
+    xml += "b</string></dict></plist>";
+    EXPECT_FALSE(Plist::parse(xml.data(), xml.size()));
+    EXPECT_TRUE(h.logContains("NUL"));
+    std::string padded = "<plist version=\"1.0\"><string>ok</string></plist>";
+    padded += std::string(3, '\0');
+    RefPtr<Ref> v = Plist::parse(padded.data(), padded.size());
+    ASSERT_TRUE(v) << "trailing NULs some writers append are harmless";
+    EXPECT_EQ(textOfValue(v.get()), "ok");
+}
+
+TEST(PlistInterop, TextThatIsNotUtf8StillWritesAReadableFile) {
+    RefPtr<Dictionary> d = RefPtr<Dictionary>::adopt(new Dictionary());
+    d->setObject(String::create("bad\xe7name"), "key\xff");
+    for (Plist::Format format : {Plist::Format::Xml, Plist::Format::Binary}) {
+        std::string bytes = Plist::serialize(d.get(), format);
+        RefPtr<Ref> back = Plist::parse(bytes.data(), bytes.size());
+        auto* copy = dynamic_cast<Dictionary*>(back.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->textForKey("key\xEF\xBF\xBD"), "bad\xEF\xBF\xBDname");
+    }
+}
