@@ -15,6 +15,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/audio/RecordingSoundPlayer.h"
 #include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Menu.h"
 #include "harness/Harness.h"
 #include "screen/LinesLayer.h"
@@ -53,6 +54,8 @@ class RecordingGameInfo : public GameInfoDelegate {
 class ScreenFixture : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The game's own scale: the art is drawn at twice the design size.
+        h_.director()->setContentScaleFactor(2.0f);
         content_ = h_.dataDir() + "content/";
         std::filesystem::create_directories(content_);
         const std::string package = std::string(SLOT_BINARY_DIR) + "/content/package";
