@@ -65,8 +65,8 @@ TEST(Node, ChildrenOrderedByZThenInsertion) {
 }
 
 TEST(Node, RunningStateFollowsTheTreeAndSceneChangesExitBeforeEnter) {
+    std::vector<std::string> journal;  // outlives the harness, which ends the scene last
     harness::Harness h;
-    std::vector<std::string> journal;
     Scene* first = Scene::create();
     Journal* a = Journal::make(&journal, "a");
     first->addChild(a);

@@ -20,6 +20,9 @@ namespace harness {
 // folder, and records the log and the message box; the destructor resets
 // everything again and removes the folder.
 //
+// The destructor ends the running scene, so anything the scene's callbacks
+// write into must be declared before the Harness (it then outlives it).
+//
 // Time only moves through step()/frames(): step(s) runs round(s / interval)
 // frames of the director's frame interval, so tests are exact and fast.
 class Harness {
