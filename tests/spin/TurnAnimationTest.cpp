@@ -174,16 +174,25 @@ TEST_F(TurnAnimationTest, LitWildOnMachineOneShowsSixFramesThenHoldsFrameSix) {
     EXPECT_EQ(TurnAnimation::lightCellCentre(2, 1).x, lit->getPositionX());
     EXPECT_EQ(TurnAnimation::lightCellCentre(2, 1).y, lit->getPositionY());
 
-    std::vector<std::string> seen;
-    for (int frame = 0; frame < 240 && lit->getParent(); ++frame) {
+    // The frame at which each picture first shows, counted from the lighting.
+    std::vector<std::pair<std::string, int>> seen;
+    int removedAt = -1;
+    for (int frame = 1; frame <= 240 && removedAt < 0; ++frame) {
         h_.frames(1);
-        if (seen.empty() || seen.back() != lit->getImageName()) seen.push_back(lit->getImageName());
+        if (!lit->getParent()) {
+            removedAt = frame;
+        } else if (seen.empty() || seen.back().first != lit->getImageName()) {
+            seen.emplace_back(lit->getImageName(), frame);
+        }
     }
-    std::vector<std::string> expected;
-    for (int n = 1; n <= 6; ++n) expected.push_back("knight_wild0" + std::to_string(n) + ".png");
-    ASSERT_FALSE(seen.empty());
-    // The last frame (06) stays 0.25 s and is then held a full second: the name does not change.
+    // 01 to 06 a quarter second (15 frames) each, picture n from (n - 1) / 4 s;
+    // 06 is then held for one second, so nothing changes before the removal at 2.5 s.
+    std::vector<std::pair<std::string, int>> expected;
+    for (int n = 1; n <= 6; ++n) {
+        expected.emplace_back("knight_wild0" + std::to_string(n) + ".png", n == 1 ? 1 : 15 * (n - 1));
+    }
     EXPECT_EQ(expected, seen);
+    EXPECT_EQ(150, removedAt);
     EXPECT_EQ(nullptr, lit->getParent());
     EXPECT_EQ(0, reels_->getPendingLights());
 }
