@@ -114,6 +114,7 @@ Database::~Database() {
 }
 
 void Database::close() {
+    checkpointer_.stop();
     for (auto& entry : cache_) sqlite3_finalize(entry.second);
     cache_.clear();
     if (db_) {
@@ -122,7 +123,7 @@ void Database::close() {
     }
 }
 
-bool Database::open(const std::string& path, bool fullSync, std::string& error) {
+bool Database::open(const std::string& path, bool fullSync, std::string& error, std::mutex* writeLock) {
     close();
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -137,6 +138,8 @@ bool Database::open(const std::string& path, bool fullSync, std::string& error) 
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA busy_timeout=5000");
         migrate();
+        // Checkpoints run beside the requests instead of inside their commits.
+        if (writeLock && checkpointer_.start(path, writeLock)) exec("PRAGMA wal_autocheckpoint=0");
     } catch (const DatabaseError& e) {
         error = e.what();
         close();

@@ -2,9 +2,11 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "server/src/Statement.h"
+#include "server/src/WalCheckpointer.h"
 
 namespace slotserver {
 
@@ -22,7 +24,9 @@ class Database {
     // Opens or creates the file and brings its schema up to date. `fullSync`
     // makes every commit wait for the disk (survives power loss); without it a
     // commit is durable against a killed process but not against power loss.
-    bool open(const std::string& path, bool fullSync, std::string& error);
+    // `writeLock` is the lock the caller holds around its use of the database;
+    // the background checkpoint takes it briefly to finish its work.
+    bool open(const std::string& path, bool fullSync, std::string& error, std::mutex* writeLock = nullptr);
     void close();
 
     void exec(const char* sql);
@@ -36,6 +40,7 @@ class Database {
 
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*> cache_;
+    WalCheckpointer checkpointer_;
 };
 
 }  // namespace slotserver

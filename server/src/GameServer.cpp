@@ -57,7 +57,7 @@ void GameServer::log(const std::string& line) {
 }
 
 bool GameServer::open(std::string& error) {
-    if (!ctx_->db.open(ctx_->config.dbPath, ctx_->config.fullSync, error)) return false;
+    if (!ctx_->db.open(ctx_->config.dbPath, ctx_->config.fullSync, error, &ctx_->dbMutex)) return false;
     for (const std::string& problem : ctx_->catalog.load(ctx_->config.contentDir, ctx_->config.packageDir))
         log("content: " + problem);
     log("content: " + std::to_string(ctx_->catalog.size()) + " machines");
