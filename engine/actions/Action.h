@@ -23,6 +23,9 @@ class Action : public Ref {
     virtual bool isDone() const { return true; }
 
     Node* getTarget() const { return target_; }
+    // The action manager clears it when it drops the action, so a stopped
+    // action can run again on another node.
+    void setTarget(Node* target) { target_ = target; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 

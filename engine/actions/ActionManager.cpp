@@ -39,6 +39,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::retire(Action* action) {
+    action->setTarget(nullptr);
     if (updating_) {
         retired_.push_back(action);
     } else {
