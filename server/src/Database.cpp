@@ -139,7 +139,9 @@ bool Database::open(const std::string& path, bool fullSync, std::string& error, 
         exec("PRAGMA busy_timeout=5000");
         migrate();
         // Checkpoints run beside the requests instead of inside their commits.
-        if (writeLock && checkpointer_.start(path, writeLock)) exec("PRAGMA wal_autocheckpoint=0");
+        // SQLite's own checkpoint inside a commit stays as a backstop, at a
+        // size the background one never lets the log reach unless it is starved.
+        if (writeLock && checkpointer_.start(path, writeLock)) exec("PRAGMA wal_autocheckpoint=8192");
     } catch (const DatabaseError& e) {
         error = e.what();
         close();

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "server/src/Database.h"
+#include "server/src/Transaction.h"
+
+TEST(Database, TheLogIsCheckpointedWhileWritersKeepWriting) {
+    char pattern[] = "/tmp/slot-server-wal-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::mutex writeLock;
+    slotserver::Database db;
+    std::string error;
+    ASSERT_TRUE(db.open(dir + "/game.db", false, error, &writeLock)) << error;
+    EXPECT_EQ(db.version(), slotserver::Database::schemaVersion);
+    db.exec("PRAGMA foreign_keys=OFF");  // grants of a player that does not exist
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    long long commits = 0;
+    while (commits < 20000 && std::chrono::steady_clock::now() < until) {
+        std::lock_guard<std::mutex> lock(writeLock);
+        slotserver::Transaction tx(db);
+        slotserver::Statement st = db.prepare(
+            "INSERT INTO grants(player_id, kind, coins_cents, chips, created_at, expires_at) VALUES(1, 'x', "
+            "?1, 0, 0, 0)");
+        st.bind(1, commits).run();
+        tx.commit();
+        ++commits;
+    }
+    // Each commit appends at least one page; without checkpoints the log would
+    // hold them all. This writer never lets go of the lock for long, so the
+    // background checkpoint may starve; the log still stays under the backstop.
+    auto walBytes = std::filesystem::file_size(dir + "/game.db-wal");
+    ASSERT_EQ(commits, 20000);
+    EXPECT_LT(walBytes, 8192u * 4096u * 3 / 2);
+    db.close();
+    std::filesystem::remove_all(dir);
+}
