@@ -345,6 +345,7 @@ void GameInfo::onHttpRequestCompleted(const ServerRequest::Reply& plain) {
         if (isRunning()) stopOnFiller();
         return;
     }
+    engine::log("%s", root.toStyledString().c_str());
     std::string result;
     const Json::Value& value = root["result"];
     if (value.isString()) {
