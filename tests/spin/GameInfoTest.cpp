@@ -351,9 +351,13 @@ TEST_F(GameInfoTest, MachinesWithoutSheetOrSoundListStillSpin) {
         int machine;
         bool packageContent;
     };
-    for (Case c : {Case{"package fallback", 4, true}, Case{"no content at all", 1, false}}) {
+    for (Case c : {Case{"package fallback", 4, true}, Case{"no content at all", 1, false},
+                   Case{"no probability table either", 1, false}}) {
         SCOPED_TRACE(c.name);
         if (!c.packageContent) engine::FileUtils::setContentRoot(h_.dataDir() + "empty");
+        if (std::string(c.name) == "no probability table either") {
+            std::filesystem::remove(h_.dataDir() + "MapResource/Probability.plist");
+        }
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         GameInfo* game = enterMachine(c.machine);
         ASSERT_NE(nullptr, game);
