@@ -112,3 +112,40 @@ TEST_F(LabelRenderTest, MissingFontIsLoggedAndTheLabelStaysEmpty) {
     EXPECT_FALSE(lines.empty());
     EXPECT_LT(litCentreX(0, kSize), 0);
 }
+
+TEST_F(LabelRenderTest, TextWrapsInsideABoxWidthAndBreaksAtNewlines) {
+    auto litRows = [&](int x0, int x1) {
+        int top = -1, bottom = kSize;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (at(x, y).r > 128) {
+                    top = std::max(top, y);
+                    bottom = std::min(bottom, y);
+                }
+        return top - bottom;
+    };
+    struct Case {
+        std::string text;
+        Size box;
+        int minSpan, maxSpan;  // lit rows, top to bottom
+    };
+    std::vector<Case> cases = {
+        {"WWW", Size(90, 60), 5, 14},              // one line
+        {"WWW WWW WWW", Size(40, 60), 30, 60},     // wraps between words into three lines
+        {"WWW\nWWW", Size(90, 60), 18, 40},        // an explicit second line
+        {"WWWWWWWWWWWWWW", Size(30, 90), 40, 90},  // a word wider than the box breaks between letters
+    };
+    for (const Case& c : cases) {
+        Scene* scene = Scene::create();
+        Label* l = Label::create(c.text, "Arial", 12, c.box, TextAlignment::Left);
+        l->setAnchorPoint(Point(0, 0));
+        l->setPosition(5, 5);
+        scene->addChild(l);
+        draw(scene);
+        int span = litRows(0, kSize);
+        EXPECT_GE(span, c.minSpan) << c.text;
+        EXPECT_LE(span, c.maxSpan) << c.text;
+        // Nothing to the right of the box.
+        EXPECT_EQ(litRows(int(5 + c.box.width) + 1, kSize), -1 - kSize) << c.text;
+    }
+}
