@@ -32,6 +32,8 @@ bool RenderTexture::initWithSize(int width, int height) {
     setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
     sprite_ = Sprite::createWithTexture(texture_.get());
     sprite_->setAnchorPoint(Point(0, 0));
+    // Back ends keep a render target's rows bottom first (GL order); flipped, the sprite shows it upright.
+    sprite_->setFlipY(true);
     addChild(sprite_);
     return true;
 }

@@ -7,7 +7,9 @@ namespace engine {
 // An off-screen picture. Nodes visited between begin() and end() are drawn
 // into its texture (placed by their own transforms, origin at the texture's
 // bottom left) instead of the screen; the result is shown by getSprite(), a
-// child that draws with whatever blend function it is given.
+// child that draws with whatever blend function it is given. The texture's
+// rows run bottom first, as GPUs store them, so getSprite() is flipped
+// vertically; a sprite made by hand from getTexture() needs setFlipY(true).
 //
 // Drawing happens when begin()/end() are called, usually from a callback,
 // outside the director's frame; the renderer must accept that. The texture is

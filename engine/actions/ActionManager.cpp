@@ -179,9 +179,10 @@ void ActionManager::update(float dt) {
     }
     updating_ = false;
     sweep();
-    std::vector<Action*> retired;
-    retired.swap(retired_);
-    for (Action* a : retired) a->release();
+    // Released outside the loop; a dying node releases its own actions directly
+    // (updating_ is off), so nothing is added to retired_ meanwhile and its buffer is kept.
+    for (size_t i = 0; i < retired_.size(); ++i) retired_[i]->release();
+    retired_.clear();
 }
 
 void ActionManager::sweep() {
