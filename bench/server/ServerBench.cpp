@@ -1,0 +1,80 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "server/src/AccountService.h"
+#include "server/src/PlayService.h"
+#include "server/src/ServerContext.h"
+#include "server/src/SessionStore.h"
+
+namespace {
+struct Fixture {
+    std::string dir;
+    std::unique_ptr<slotserver::ServerContext> ctx;
+    std::unique_ptr<slotserver::PlayService> play;
+    std::string token;
+
+    Fixture() {
+        char pattern[] = "/tmp/slot-server-bench-XXXXXX";
+        dir = mkdtemp(pattern);
+        slotserver::ServerConfig config;
+        config.dbPath = dir + "/game.db";
+        config.hashStrength = slotserver::PasswordHasher::Strength::Minimum;
+        config.startCoins = 1000000000;
+        ctx.reset(new slotserver::ServerContext(config));
+        std::string error;
+        ctx->db.open(config.dbPath, false, error, &ctx->dbMutex);
+        ctx->catalog.load(std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/content",
+                          std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/package");
+        slotserver::AccountService accounts(*ctx);
+        slotserver::ServiceRequest reg;
+        reg.form =
+            slotserver::FormBody::parse("DeviceID=bench&username=bench&password=bench_1&userType=RealUser");
+        std::string cookie = accounts.registerAccount(reg).setCookie;
+        token = slotserver::SessionStore::tokenFromCookieHeader(cookie.substr(0, cookie.find(';')));
+        play.reset(new slotserver::PlayService(*ctx));
+    }
+    ~Fixture() {
+        ctx->db.close();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_SpinReport(benchmark::State& state) {
+    Fixture& f = fixture();
+    slotserver::ServiceRequest spin;
+    spin.token = f.token;
+    spin.form = slotserver::FormBody::parse(
+        "username=bench&originMoney=0&winChip=18.000000&spendChip=9.000000&timesType=0&bonusNum=0&scatterNum="
+        "0&"
+        "lineNum=9&bets=1.000000&mapLevel=1&winMultipleTimes=0&levelUpReward=0.000000");
+    for (auto _ : state) {
+        slotserver::ServiceReply reply = f.play->spin(spin);
+        if (reply.result != "2") state.SkipWithError("spin refused");
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SpinReport)->UseRealTime();
+BENCHMARK(BM_SpinReport)->Threads(4)->UseRealTime();
+
+void BM_ProfileRefresh(benchmark::State& state) {
+    Fixture& f = fixture();
+    slotserver::ServiceRequest refresh;
+    refresh.token = f.token;
+    for (auto _ : state) {
+        slotserver::ServiceReply reply = f.play->updateProfile(refresh);
+        benchmark::DoNotOptimize(reply.body.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProfileRefresh)->UseRealTime();
+}  // namespace
