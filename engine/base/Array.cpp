@@ -25,7 +25,9 @@ Array* Array::createWithObjects(Ref* first, ...) {
     return a;
 }
 
-Array::~Array() { removeAllObjects(); }
+Array::~Array() {
+    removeAllObjects();
+}
 
 size_t Array::indexOfObject(const Ref* object) const {
     for (size_t i = 0; i < objects_.size(); ++i)
@@ -58,7 +60,9 @@ void Array::removeObjectAtIndex(size_t index) {
     object->release();
 }
 
-void Array::removeObject(Ref* object) { removeObjectAtIndex(indexOfObject(object)); }
+void Array::removeObject(Ref* object) {
+    removeObjectAtIndex(indexOfObject(object));
+}
 
 void Array::removeLastObject() {
     if (!objects_.empty()) removeObjectAtIndex(objects_.size() - 1);

@@ -10,7 +10,7 @@ namespace engine {
 // An ordered list of retained objects: the object array that machine tables,
 // result windows and lists are kept in.
 class Array : public Ref {
-public:
+  public:
     static Array* create();
     static Array* createWithCapacity(size_t capacity);
     // A list from objects ending with a null.
@@ -42,7 +42,7 @@ public:
     Array() = default;
     ~Array() override;
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 

@@ -11,7 +11,7 @@ class Ref;
 // Worker threads may autorelease too (a parsed property list, say); the lock makes
 // that safe, and the object then lives until the end of the current frame.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& shared();
 
     void addObject(Ref* object);
@@ -20,7 +20,7 @@ public:
     void drain();
     size_t size() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Ref*> objects_;
 };

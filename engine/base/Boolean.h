@@ -6,12 +6,12 @@ namespace engine {
 
 // A <true/> or <false/> of a property list.
 class Boolean : public Ref {
-public:
+  public:
     static Boolean* create(bool value);
     bool getValue() const { return value_; }
     explicit Boolean(bool value) : value_(value) {}
 
-private:
+  private:
     bool value_;
 };
 

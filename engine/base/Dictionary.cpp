@@ -16,7 +16,9 @@ Dictionary* Dictionary::create() {
     return d;
 }
 
-Dictionary::~Dictionary() { removeAllObjects(); }
+Dictionary::~Dictionary() {
+    removeAllObjects();
+}
 
 Ref* Dictionary::objectForKey(const std::string& key) const {
     auto it = values_.find(key);
@@ -60,7 +62,9 @@ Dictionary* Dictionary::dictionaryForKey(const std::string& key) const {
     return dynamic_cast<Dictionary*>(objectForKey(key));
 }
 
-Array* Dictionary::arrayForKey(const std::string& key) const { return dynamic_cast<Array*>(objectForKey(key)); }
+Array* Dictionary::arrayForKey(const std::string& key) const {
+    return dynamic_cast<Array*>(objectForKey(key));
+}
 
 String* Dictionary::stringForKey(const std::string& key) const {
     return dynamic_cast<String*>(objectForKey(key));

@@ -14,7 +14,7 @@ class String;
 // Text keys to retained objects, keeping the order keys were first set in
 // (a property list's order on reading).
 class Dictionary : public Ref {
-public:
+  public:
     static Dictionary* create();
 
     size_t count() const { return keys_.size(); }
@@ -42,7 +42,7 @@ public:
     Dictionary() = default;
     ~Dictionary() override;
 
-private:
+  private:
     std::vector<std::string> keys_;
     std::unordered_map<std::string, Ref*> values_;
 };

@@ -23,7 +23,9 @@ void Log::setSink(Sink sink) {
     currentSink() = std::move(sink);
 }
 
-void Log::resetSink() { setSink(nullptr); }
+void Log::resetSink() {
+    setSink(nullptr);
+}
 
 void Log::write(const std::string& line) {
     std::lock_guard<std::mutex> lock(sinkMutex());

@@ -8,7 +8,7 @@ namespace engine {
 // The engine's log. Lines go to one sink (standard error by default); tests
 // install a recording sink. Safe from any thread.
 class Log {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
     static void setSink(Sink sink);
     static void resetSink();

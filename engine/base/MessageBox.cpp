@@ -23,7 +23,9 @@ void MessageBox::setSink(Sink sink) {
     currentSink() = std::move(sink);
 }
 
-void MessageBox::resetSink() { setSink(nullptr); }
+void MessageBox::resetSink() {
+    setSink(nullptr);
+}
 
 void MessageBox::show(const std::string& message, const std::string& title) {
     Sink sink;

@@ -9,7 +9,7 @@ namespace engine {
 
 // A number read from a binary or XML property list (<integer> or <real>).
 class Number : public Ref {
-public:
+  public:
     static Number* createInteger(int64_t value);
     static Number* createReal(double value);
 
@@ -24,7 +24,7 @@ public:
     Number(bool isInteger, int64_t integer, double real)
         : isInteger_(isInteger), integer_(integer), real_(real) {}
 
-private:
+  private:
     bool isInteger_;
     int64_t integer_;
     double real_;

@@ -19,7 +19,7 @@ class Dictionary;
 // as owning pointers. A missing, empty, truncated or malformed file, or one
 // larger than maxFileBytes, yields null and a log line naming the file.
 class Plist {
-public:
+  public:
     static constexpr size_t maxFileBytes = 32u * 1024u * 1024u;
     static constexpr int maxDepth = 64;
 

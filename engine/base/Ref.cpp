@@ -10,11 +10,17 @@ namespace {
 std::atomic<long> liveObjects{0};
 }
 
-Ref::Ref() { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+Ref::Ref() {
+    liveObjects.fetch_add(1, std::memory_order_relaxed);
+}
 
-Ref::~Ref() { liveObjects.fetch_sub(1, std::memory_order_relaxed); }
+Ref::~Ref() {
+    liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
 
-void Ref::retain() { referenceCount_.fetch_add(1, std::memory_order_relaxed); }
+void Ref::retain() {
+    referenceCount_.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Ref::release() {
     int before = referenceCount_.fetch_sub(1, std::memory_order_acq_rel);
@@ -27,6 +33,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-long Ref::liveObjectCount() { return liveObjects.load(std::memory_order_relaxed); }
+long Ref::liveObjectCount() {
+    return liveObjects.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

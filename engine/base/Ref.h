@@ -8,7 +8,7 @@ namespace engine {
 // creator; `autorelease` hands that reference to the frame's pool, which drops it
 // after the frame, so an object nobody retained dies at the end of the frame.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -20,11 +20,11 @@ public:
     // Counts live objects; tests use it to prove that pools drain and owners release.
     static long liveObjectCount();
 
-protected:
+  protected:
     Ref();
     virtual ~Ref();
 
-private:
+  private:
     std::atomic<int> referenceCount_{1};
 };
 
@@ -43,8 +43,8 @@ T* createAutoreleased(T* object, bool ok) {
 }  // namespace engine
 
 // Declares `static T* create()` calling `bool init()`.
-#define ENGINE_CREATE_FUNC(T)                                  \
-    static T* create() {                                       \
-        T* object = new T();                                   \
+#define ENGINE_CREATE_FUNC(T)                                        \
+    static T* create() {                                             \
+        T* object = new T();                                         \
         return ::engine::createAutoreleased(object, object->init()); \
     }

@@ -9,7 +9,7 @@ namespace engine {
 // releases it when reassigned or destroyed, so an owner cannot forget a release.
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : object_(object) {
@@ -56,7 +56,7 @@ public:
     explicit operator bool() const { return object_ != nullptr; }
     operator T*() const { return object_; }
 
-private:
+  private:
     T* object_ = nullptr;
 };
 

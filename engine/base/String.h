@@ -9,7 +9,7 @@ namespace engine {
 // A text that can live in arrays and dictionaries. The number conversions read
 // like the C library does: the leading number of the text, 0 when there is none.
 class String : public Ref {
-public:
+  public:
     static String* create(const std::string& text);
     static String* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -27,7 +27,7 @@ public:
 
     explicit String(std::string text) : text_(std::move(text)) {}
 
-private:
+  private:
     std::string text_;
 };
 

@@ -71,9 +71,12 @@ bool UserDefault::getBoolForKey(const std::string& key, bool fallback) {
     const Entry& e = it->second;
     switch (e.kind) {
         case Kind::Bool:
-        case Kind::Integer: return e.integer != 0;
-        case Kind::Real: return e.real != 0;
-        case Kind::Text: return e.text == "true" || std::atoi(e.text.c_str()) != 0;
+        case Kind::Integer:
+            return e.integer != 0;
+        case Kind::Real:
+            return e.real != 0;
+        case Kind::Text:
+            return e.text == "true" || std::atoi(e.text.c_str()) != 0;
     }
     return fallback;
 }
@@ -86,9 +89,12 @@ int UserDefault::getIntegerForKey(const std::string& key, int fallback) {
     const Entry& e = it->second;
     switch (e.kind) {
         case Kind::Bool:
-        case Kind::Integer: return static_cast<int>(e.integer);
-        case Kind::Real: return static_cast<int>(e.real);
-        case Kind::Text: return std::atoi(e.text.c_str());
+        case Kind::Integer:
+            return static_cast<int>(e.integer);
+        case Kind::Real:
+            return static_cast<int>(e.real);
+        case Kind::Text:
+            return std::atoi(e.text.c_str());
     }
     return fallback;
 }
@@ -101,9 +107,12 @@ float UserDefault::getFloatForKey(const std::string& key, float fallback) {
     const Entry& e = it->second;
     switch (e.kind) {
         case Kind::Bool:
-        case Kind::Integer: return static_cast<float>(e.integer);
-        case Kind::Real: return static_cast<float>(e.real);
-        case Kind::Text: return static_cast<float>(std::atof(e.text.c_str()));
+        case Kind::Integer:
+            return static_cast<float>(e.integer);
+        case Kind::Real:
+            return static_cast<float>(e.real);
+        case Kind::Text:
+            return static_cast<float>(std::atof(e.text.c_str()));
     }
     return fallback;
 }
@@ -115,14 +124,17 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     if (it == entries_.end()) return fallback;
     const Entry& e = it->second;
     switch (e.kind) {
-        case Kind::Bool: return e.integer ? "true" : "false";
-        case Kind::Integer: return std::to_string(e.integer);
+        case Kind::Bool:
+            return e.integer ? "true" : "false";
+        case Kind::Integer:
+            return std::to_string(e.integer);
         case Kind::Real: {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%g", e.real);
             return buffer;
         }
-        case Kind::Text: return e.text;
+        case Kind::Text:
+            return e.text;
     }
     return fallback;
 }
@@ -140,11 +152,17 @@ void UserDefault::put(const std::string& key, Entry entry) {
     dirty_ = true;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { put(key, {Kind::Bool, "", value ? 1 : 0, 0}); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    put(key, {Kind::Bool, "", value ? 1 : 0, 0});
+}
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) { put(key, {Kind::Integer, "", value, 0}); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    put(key, {Kind::Integer, "", value, 0});
+}
 
-void UserDefault::setFloatForKey(const std::string& key, float value) { put(key, {Kind::Real, "", 0, value}); }
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    put(key, {Kind::Real, "", 0, value});
+}
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
     put(key, {Kind::Text, value, 0, 0});
@@ -164,10 +182,18 @@ bool UserDefault::flush() {
     for (const auto& [key, e] : entries_) {
         Ref* value = nullptr;
         switch (e.kind) {
-            case Kind::Bool: value = new Boolean(e.integer != 0); break;
-            case Kind::Integer: value = new Number(true, e.integer, 0); break;
-            case Kind::Real: value = new Number(false, 0, e.real); break;
-            case Kind::Text: value = new String(e.text); break;
+            case Kind::Bool:
+                value = new Boolean(e.integer != 0);
+                break;
+            case Kind::Integer:
+                value = new Number(true, e.integer, 0);
+                break;
+            case Kind::Real:
+                value = new Number(false, 0, e.real);
+                break;
+            case Kind::Text:
+                value = new String(e.text);
+                break;
         }
         dict->setObject(value, key);
         value->release();
@@ -176,8 +202,10 @@ bool UserDefault::flush() {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) FileUtils::createDirectory(path.substr(0, slash));
     bool ok = Plist::writeFile(dict.get(), path);
-    if (ok) dirty_ = false;
-    else log("settings: could not write %s", path.c_str());
+    if (ok)
+        dirty_ = false;
+    else
+        log("settings: could not write %s", path.c_str());
     return ok;
 }
 

@@ -10,7 +10,7 @@ namespace engine {
 // defaults. Values change in memory at once and reach the disk on flush(), as
 // one file replaced atomically. A damaged file is logged and reads as empty.
 class UserDefault {
-public:
+  public:
     static UserDefault& shared();
 
     bool getBoolForKey(const std::string& key, bool fallback = false);
@@ -32,7 +32,7 @@ public:
     void setFilePath(const std::string& path);
     std::string getFilePath();
 
-private:
+  private:
     enum class Kind { Bool, Integer, Real, Text };
     struct Entry {
         Kind kind;
