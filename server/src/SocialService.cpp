@@ -27,20 +27,21 @@ ServiceReply SocialService::playerList(const ServiceRequest& request) {
             v["userInfoArray"] = Json::Value(Json::arrayValue);
             return v;
         }());
-    // Friends in the order they were made; active players are those signed in,
-    // most recently created first; the leaderboard is by level, then experience.
+    // Friends in the order they were made; active players are those with a
+    // live session, most recently created first; the leaderboard is by level, then experience.
     const char* sql =
         kind == "FriendsUser"
             ? "SELECT p.id, p.signature, p.name, p.sex, p.coins_cents, p.age, p.address, p.head_pic, p.level "
               "FROM friends f JOIN players p ON p.id = f.friend_id WHERE f.player_id = ?1 "
-              "ORDER BY f.created_at, p.id LIMIT ?3 OFFSET ?2"
+              "AND ?4 = ?4 ORDER BY f.created_at, p.id LIMIT ?3 OFFSET ?2"
         : kind == "ActiveUser"
             ? "SELECT id, signature, name, sex, coins_cents, age, address, head_pic, level FROM players "
-              "WHERE online = 1 AND id <> ?1 ORDER BY id DESC LIMIT ?3 OFFSET ?2"
+              "WHERE id <> ?1 AND id IN (SELECT player_id FROM sessions WHERE expires_at > ?4) "
+              "ORDER BY id DESC LIMIT ?3 OFFSET ?2"
             : "SELECT id, signature, name, sex, coins_cents, age, address, head_pic, level FROM players "
-              "WHERE ?1 = ?1 ORDER BY level DESC, experience DESC, id LIMIT ?3 OFFSET ?2";
+              "WHERE ?1 = ?1 AND ?4 = ?4 ORDER BY level DESC, experience DESC, id LIMIT ?3 OFFSET ?2";
     Statement st = ctx_.db.prepare(sql);
-    st.bind(1, me).bind(2, from).bind(3, count);
+    st.bind(1, me).bind(2, from).bind(3, count).bind(4, static_cast<long long>(ctx_.now()));
     Json::Value list(Json::arrayValue);
     while (st.step()) {
         Json::Value p(Json::objectValue);

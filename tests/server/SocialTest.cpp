@@ -168,4 +168,11 @@ TEST(PlayerLists, KindsPagesAndStatistics) {
     EXPECT_EQ(stats["maxWinMoney"].asString(), "20");
     EXPECT_EQ(stats["totalWinMoney"].asString(), "20");
     EXPECT_EQ(h.post("achievement.php", "username=bob", alice).json["spinNum"].asString(), "0");
+    // Players whose sessions have expired are no longer active.
+    h.advance(25 * 3600);
+    std::string dave = h.registerAccount("dave", "secret_1", "dev-d");
+    EXPECT_EQ(h.post("activeUser.php", "FromNumber=0&Count=10&UserListType=ActiveUser", dave)
+                  .json["userInfoArray"]
+                  .size(),
+              0u);
 }
