@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GameEntry.h"
+#include "PlayMachine.h"
 #include "ScriptRunner.h"
 #include "engine/2d/Scene.h"
 #include "engine/audio/SdlSoundPlayer.h"
@@ -35,18 +36,23 @@ const char* kAppFolder = "com.marigold.Game";
 struct Options {
     bool headless = false;
     std::string dataDir, contentDir = SLOT_DEFAULT_CONTENT_DIR, script, screenshot, serverUrl;
+    int playMachine = 0;
+    std::string user, password;
 };
 
 void usage(FILE* to) {
     std::fprintf(to,
                  "usage: slotgame [--headless] [--data-dir DIR] [--content DIR] [--script FILE]\n"
                  "                [--screenshot FILE] [--server-url URL]\n"
+                 "                [--play-machine N [--user NAME --password PW]]\n"
                  "  --headless         no window even when a display exists\n"
                  "  --data-dir DIR     writable directory (default: the user's data directory/%s)\n"
                  "  --content DIR      packaged content root (default: %s)\n"
                  "  --script FILE      run an automation script headless, then exit\n"
                  "  --screenshot FILE  a PNG of the last frame (in a window: of the frame after 1 s)\n"
-                 "  --server-url URL   game server base URL, stored in the settings\n",
+                 "  --server-url URL   game server base URL, stored in the settings\n"
+                 "  --play-machine N   sign in (as NAME, or as this device's guest) and open machine N;\n"
+                 "                     headless without a script: a demo with screenshots\n",
                  kAppFolder, SLOT_DEFAULT_CONTENT_DIR);
 }
 
@@ -73,6 +79,18 @@ bool parseOptions(int argc, char** argv, Options& o) {
             if (!value(o.screenshot)) return false;
         } else if (a == "--server-url") {
             if (!value(o.serverUrl)) return false;
+        } else if (a == "--play-machine") {
+            std::string n;
+            if (!value(n)) return false;
+            o.playMachine = std::atoi(n.c_str());
+            if (o.playMachine < 1) {
+                std::fprintf(stderr, "slotgame: --play-machine needs a machine number from 1\n");
+                return false;
+            }
+        } else if (a == "--user") {
+            if (!value(o.user)) return false;
+        } else if (a == "--password") {
+            if (!value(o.password)) return false;
         } else if (a == "--help" || a == "-h") {
             usage(stdout);
             std::exit(0);
@@ -143,6 +161,7 @@ int main(int argc, char** argv) {
     } else {
         director->runWithScene(engine::Scene::create());
     }
+    if (o.playMachine > 0) PlayMachine::start(o.playMachine, o.user, o.password);
     engine::Size design = director->getDesignResolutionSize();
     float scale = director->getContentScaleFactor();
 
@@ -177,6 +196,11 @@ int main(int argc, char** argv) {
         if (runner) {
             runner->setSurface(surface.get());
             if (!runner->run(error)) {
+                std::fprintf(stderr, "slotgame: %s\n", error.c_str());
+                status = 1;
+            }
+        } else if (o.playMachine > 0 && o.screenshot.empty()) {
+            if (!PlayMachine::runHeadlessDemo(shots, engine::FileUtils::getWritablePath() + "screenshots/", 20, error)) {
                 std::fprintf(stderr, "slotgame: %s\n", error.c_str());
                 status = 1;
             }

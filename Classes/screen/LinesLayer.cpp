@@ -247,6 +247,7 @@ void LinesLayer::maskedSpriteWithSprite(const std::string& frameImage, LinesItem
     if (getChildByTag(linesTag)) return;
     engine::Sprite* shown = engine::Sprite::createWithTexture(target->getTexture());
     shown->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    shown->setFlipY(true);
     shown->setPosition(engine::Point(area.width / 2, area.height / 2));
     addChild(shown, 1, linesTag);
     shown->runAction(engine::Sequence::create(engine::DelayTime::create(kBlinkWait),

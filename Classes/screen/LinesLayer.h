@@ -37,9 +37,8 @@ class UserInterfaceDelegate;
 // - Resetting the drawings also drops an all-lines report still waiting, so
 //   a display cut short never reports the end of a later one early.
 // - The masked line is drawn into a 480 x 320 render texture and shown at
-//   the centre of the screen the right way up: this engine's render textures
-//   are stored upright, so no vertical flip is needed to put the line where
-//   its pattern lies.
+//   the centre of the screen flipped vertically: render textures hold their
+//   rows bottom first, and the flip puts the line back over its pattern.
 // - A missing "Lines.plist" (or section) leaves the layer without buttons or
 //   patterns; every operation then does nothing.
 class LinesLayer : public engine::Layer {

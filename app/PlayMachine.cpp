@@ -1,0 +1,320 @@
+#include "PlayMachine.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "ScriptRunner.h"
+#include "account/PlayerData.h"
+#include "account/SecretStore.h"
+#include "account/ServerRequest.h"
+#include "app/DeviceInfo.h"
+#include "app/FileOperation.h"
+#include "app/GameScene.h"
+#include "app/SceneControl.h"
+#include "content/DLMRQueue.h"
+#include "content/DownLoadResourceUrl.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/base/MessageBox.h"
+#include "engine/base/UserDefault.h"
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/ui/Menu.h"
+#include "screen/UserInterfaceController.h"
+#include "screen/UserInterfaceLayer.h"
+#include "screen/UserInterfaceTopLayer.h"
+#include "slot/GameInfo.h"
+
+namespace {
+
+PlayMachine::State state_ = PlayMachine::State::Idle;
+std::string failure_;
+
+int randomAvatarNumber() {
+    return static_cast<int>(arc4random_uniform(30)) + 1;
+}
+
+std::string avatarName(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, n < 10 ? "user_headpic-0%d.png" : "user_headpic-%d.png", n);
+    return name;
+}
+
+size_t writeToFile(char* data, size_t size, size_t count, void* file) {
+    return std::fwrite(data, size, count, static_cast<FILE*>(file));
+}
+
+// One file fetched whole into `path` (replaced only when the transfer worked).
+bool fetch(const std::string& url, const std::string& path) {
+    const std::string part = path + ".part";
+    FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file) return false;
+    CURL* handle = curl_easy_init();
+    long status = 0;
+    CURLcode code = CURLE_FAILED_INIT;
+    if (handle) {
+        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &writeToFile);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, file);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT, 60L);
+        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip");
+        code = curl_easy_perform(handle);
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(handle);
+    }
+    std::fclose(file);
+    if (code != CURLE_OK || status != 200 || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+void fail(const std::string& why) {
+    state_ = PlayMachine::State::Failed;
+    failure_ = why;
+    std::fprintf(stderr, "slotgame: %s\n", why.c_str());
+    engine::messageBox(why, "Failed");
+}
+
+// The sign-in step: a bare scene whose layer sends the request and, on
+// success, hands over to the loading scene.
+class PlayMachineLayer : public engine::Layer {
+  public:
+    ENGINE_CREATE_FUNC(PlayMachineLayer)
+    const char* getClassName() const override { return "PlayMachineLayer"; }
+
+    int mapLevel = 1;
+    std::string user, password;
+
+    void onEnter() override {
+        engine::Layer::onEnter();
+        scheduleOnce([this](float) { begin(); }, "begin", 0);
+    }
+
+  private:
+    void begin() {
+        DownLoadResourceUrl* table = DownLoadResourceUrl::shareDefault();
+        const bool fetched = table && table->start();
+        engine::UserDefault& settings = engine::UserDefault::shared();
+        settings.setBoolForKey("NetWork Fail", !fetched);
+        settings.flush();
+        if (!fetched) {
+            fail("cannot reach the game server at " + ServerRequest::serverBaseURL());
+            return;
+        }
+        if (DLMRQueue* queue = DLMRQueue::shareDefault()) queue->initResourceProperty();
+        const std::string folder = engine::FileUtils::getWritablePath() + "MapResource/";
+        engine::FileUtils::createDirectory(folder);
+        if (!fetch(table->getUrlProbabilityList(), folder + "Probability.plist"))
+            engine::log("play-machine: machine 1's probability file could not be fetched");
+        if (!fetch(table->getUrlWheelProbabilityList(), folder + "WheelProbability.plist"))
+            engine::log("play-machine: the wheel's probability file could not be fetched");
+        user.empty() ? registerGuest() : login();
+    }
+
+    void login() {
+        ServerRequest::Options options;
+        options.path = "/kestrel/SlotMachine/login.php";
+        options.body = ServerRequest::buildBody({{"username", user}, {"password", password}});
+        options.tag = "POST test";
+        options.cookieMode = ServerRequest::CookieMode::Store;
+        send(options, [this](int result, const ServerRequest::Reply& reply) {
+            if (result == 4) return signedIn(reply, user, password);
+            if (result == 1) return fail("The username is invalid!");
+            if (result == 2) return fail("The password is invalid!");
+            fail("Server returned an error!");
+        });
+    }
+
+    void registerGuest() {
+        DeviceInfo* device = DeviceInfo::shareDefault();
+        const std::string id = device ? device->getDeviceId() : "";
+        if (id.empty()) return fail("this device has no id to register a guest with");
+        ServerRequest::Options options;
+        options.path = "/kestrel/SlotMachine/register.php";
+        options.body = "&" + ServerRequest::buildBody({{"DeviceID", id},
+                                                       {"userheadepic", avatarName(randomAvatarNumber())},
+                                                       {"username", id},
+                                                       {"password", id},
+                                                       {"userType", "Guest"},
+                                                       {"AppID", "AndroidMarigold"},
+                                                       {"localcountry", device->getCountry()}});
+        options.tag = "POST test";
+        options.cookieMode = ServerRequest::CookieMode::Store;
+        send(options, [this, id](int result, const ServerRequest::Reply& reply) {
+            if (result == 4) return signedIn(reply, id, id);
+            if (result == 9) return fail("You can't register more than 5 account on the same device");
+            fail("Registered failed");
+        });
+    }
+
+    void send(ServerRequest::Options options, std::function<void(int, const ServerRequest::Reply&)> done) {
+        options.read = ServerRequest::Read::Json;
+        ServerRequest::Handlers handlers;
+        handlers.onFailure = [](const engine::HttpResponse&) {
+            fail("the game server did not answer the sign-in at " + ServerRequest::serverBaseURL());
+        };
+        handlers.onReply = [done](const ServerRequest::Reply& reply) {
+            const Json::Value& result = reply.root.isObject() ? reply.root["result"] : Json::Value();
+            int code = -1;
+            if (result.isString()) code = std::atoi(result.asCString());
+            if (result.isIntegral()) code = result.asInt();
+            done(code, reply);
+        };
+        state_ = PlayMachine::State::SigningIn;
+        ServerRequest::send(this, options, handlers);
+    }
+
+    void signedIn(const ServerRequest::Reply& reply, const std::string& name, const std::string& secret) {
+        PlayerData* player = PlayerData::sharePlayerData();
+        if (!player || !player->setPlayerInfoPropertyWithJsonArray(reply.body))
+            return fail("the server's sign-in reply holds no player record");
+        const Json::Value& payPal = reply.root["isPayPal"];
+        player->setPayPalOpne(payPal.isString()     ? std::atoi(payPal.asCString())
+                              : payPal.isIntegral() ? payPal.asInt()
+                                                    : 0);
+        engine::UserDefault& settings = engine::UserDefault::shared();
+        settings.setStringForKey("AutoLoginName", name);
+        SecretStore::setProtectedString("AutoLoginPassword", secret);
+        settings.setStringForKey("myhedaPicName", std::to_string(randomAvatarNumber()));
+        settings.flush();
+        PlayerInfo* info = player->getPlayerInfo();
+        FileOperation::setUserInfo(info->getUserName(false), std::to_string(info->getUserGrade()),
+                                   info->getTotalMoney());
+        state_ = PlayMachine::State::SignedIn;
+        engine::log("play-machine: signed in, opening machine %d", mapLevel);
+        if (SceneControl* scenes = SceneControl::shareScene()) scenes->goLoadingScene(mapLevel);
+    }
+};
+
+// Frames of 1/60 s while real time passes, until `done` or `seconds` of real time.
+bool pumpUntil(const std::function<bool()>& done, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        ScriptRunner::advance(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+UserInterfaceController* screen() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running) return nullptr;
+    for (engine::Node* child : running->getChildren()) {
+        auto* game = dynamic_cast<GameScene*>(child);
+        if (game && game->GetGameInfo())
+            return static_cast<GameInfo*>(game->GetGameInfo())->getUIController();
+    }
+    return nullptr;
+}
+
+std::string labelText(engine::Node* parent, int tag) {
+    auto* label = parent ? dynamic_cast<engine::Label*>(parent->getChildByTag(tag)) : nullptr;
+    return label ? label->getString() : "";
+}
+
+void tap(engine::Node* node) {
+    engine::Point centre(node->getContentSize().width / 2, node->getContentSize().height / 2);
+    engine::Point at = node->convertToWorldSpace(centre);
+    engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
+    touches->touchBegan(0, at);
+    touches->touchEnded(0, at);
+    ScriptRunner::advance(1.0f / 60.0f);
+}
+
+}  // namespace
+
+void PlayMachine::start(int mapLevel, const std::string& user, const std::string& password) {
+    PlayMachineLayer* layer = PlayMachineLayer::create();
+    layer->mapLevel = mapLevel;
+    layer->user = user;
+    layer->password = password;
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layer);
+    state_ = State::SigningIn;
+    failure_.clear();
+    if (SceneControl* scenes = SceneControl::shareScene())
+        scenes->customReplaceScene(scene);
+    else
+        engine::Director::getInstance()->replaceScene(scene);
+}
+
+PlayMachine::State PlayMachine::state() {
+    return state_;
+}
+
+const std::string& PlayMachine::failure() {
+    return failure_;
+}
+
+bool PlayMachine::runHeadlessDemo(ScriptRunner& shots, const std::string& dir, int spins,
+                                  std::string& error) {
+    engine::FileUtils::createDirectory(dir);
+    if (!pumpUntil([] { return state_ != State::SigningIn; }, 30) || state_ != State::SignedIn) {
+        error = state_ == State::Failed ? failure_ : "the sign-in did not finish";
+        return false;
+    }
+    // The loading scene takes 6 s of game time.
+    if (!pumpUntil([] { return screen() != nullptr; }, 30)) {
+        error = "the machine did not open";
+        return false;
+    }
+    ScriptRunner::advance(1.0f);
+    if (!shots.screenshot(dir + "idle.png", error)) return false;
+    std::printf("slotgame: wrote %sidle.png\n", dir.c_str());
+
+    for (int spin = 1; spin <= spins; ++spin) {
+        UserInterfaceController* ui = screen();
+        if (!ui) {
+            error = "the slot screen went away";
+            return false;
+        }
+        engine::Node* button = ui->getPanel()->getMenu()->getChildByTag(UserInterfaceLayer::BtnSpin);
+        tap(button);
+        if (!ui->isSpinning()) {
+            error = "the Spin button did not start a spin (balance " +
+                    labelText(ui->getTopBar(), UserInterfaceTopLayer::TagTotalMoney) + ")";
+            return false;
+        }
+        if (spin == 1) {
+            ScriptRunner::advance(0.5f);
+            if (!shots.screenshot(dir + "spinning.png", error)) return false;
+            std::printf("slotgame: wrote %sspinning.png\n", dir.c_str());
+        }
+        if (!pumpUntil([ui] { return !ui->isSpinning(); }, 30)) {
+            error = "spin " + std::to_string(spin) + " did not end";
+            return false;
+        }
+        // The balance rolls for a while; the lines start blinking after 1 s.
+        ScriptRunner::advance(0.5f);
+        const std::string win = labelText(ui->getPanel(), UserInterfaceLayer::TagWins);
+        PlayerInfo* info = PlayerData::sharePlayerData()->getPlayerInfo();
+        std::printf("slotgame: spin %d: win %s, server balance %s\n", spin, win.c_str(),
+                    info->getTotalMoney().c_str());
+        if (std::atof(win.c_str()) > 0 && ui->getShownLines()->count() > 0) {
+            if (!shots.screenshot(dir + "win.png", error)) return false;
+            std::printf("slotgame: wrote %swin.png\n", dir.c_str());
+            // All lines blink for 4 s; then one line at a time with its frames and sparks.
+            ScriptRunner::advance(4.2f);
+            if (!shots.screenshot(dir + "win-line.png", error)) return false;
+            std::printf("slotgame: wrote %swin-line.png\n", dir.c_str());
+            ScriptRunner::advance(2.0f);
+            std::printf("slotgame: balance label %s\n",
+                        labelText(ui->getTopBar(), UserInterfaceTopLayer::TagTotalMoney).c_str());
+            return true;
+        }
+    }
+    std::printf("slotgame: no win in %d spins\n", spins);
+    return true;
+}

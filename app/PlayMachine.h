@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+class ScriptRunner;
+
+// The development and automation way into a machine, until the login scene
+// and the lobby take over: `slotgame --play-machine N [--user NAME --password
+// PW]`. It signs in through the real login request (or, without a name,
+// registers this device's guest account through the real registration
+// request), stores the player's record and the automatic-login settings as a
+// login does, fetches what a login fetches for machine 1 (its probability
+// file and the wheel's), and opens machine N through the loading scene. It
+// never plays without the server: a refused or failed sign-in ends in an
+// error.
+//
+// Decisions:
+// - The URL table and the two probability files are fetched on the main
+//   thread before the first frame of the sign-in: this path is for people
+//   and scripts, and nothing is on screen to keep moving yet.
+// - The password is never logged or printed; the stored copy is protected
+//   like the login's.
+class PlayMachine {
+  public:
+    enum class State { Idle, SigningIn, SignedIn, Failed };
+
+    // Replaces the running scene with the sign-in step; the loading scene of
+    // `mapLevel` follows a successful sign-in. An empty `user` signs in as guest.
+    static void start(int mapLevel, const std::string& user, const std::string& password);
+    static State state();
+    // Why the sign-in failed, as shown to the person who ran it.
+    static const std::string& failure();
+
+    // The headless demo: waits for the machine, then presses the real Spin
+    // button until a spin wins (at most `spins` presses), writing idle.png,
+    // spinning.png, win.png (all winning lines) and win-line.png (one line
+    // framed, with its sparks) into `dir`. False with `error` when the game
+    // could not be reached or a picture could not be written.
+    static bool runHeadlessDemo(ScriptRunner& shots, const std::string& dir, int spins, std::string& error);
+};
