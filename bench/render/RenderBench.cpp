@@ -3,6 +3,7 @@
 // one 400-particle emitter, drawn through the director's frame and read back
 // as the screenshot path does.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cmath>
 #include <memory>
@@ -22,6 +23,14 @@
 using namespace engine;
 
 namespace {
+
+// CPU time of every thread of the process (llvmpipe's rasterizer threads
+// included): the work a frame costs, whatever else the machine is doing.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 struct Frame {
     std::unique_ptr<SurfaceRenderer> surface;
@@ -114,11 +123,14 @@ void BM_SlotFrameDrawAndReadBack(benchmark::State& state) {
     Director* d = Director::getInstance();
     d->mainLoop(1.0f / 60);
     unsigned before = f.text->rasterizeCount();
+    double cpuBefore = processCpuMs();
     for (auto _ : state) {
         d->mainLoop(1.0f / 60);
         f.surface->readPixels(pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
+    state.counters["cpu_ms_all_threads"] =
+        (processCpuMs() - cpuBefore) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["draw_calls"] = double(f.surface->drawCallsLastFrame());
     state.counters["particles"] = double(f.sparks->getParticleCount());
     // Labels whose texts did not change are never rasterized again.

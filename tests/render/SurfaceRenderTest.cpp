@@ -227,3 +227,45 @@ TEST_F(SurfaceRenderTest, RenderTargetMaskCutsWhereTheMaskIsTransparent) {
         {10, 30, kBlack},              // upright: the line is not mirrored into the lower half
     });
 }
+
+// Unscaled art on whole pixels is copied texel for texel; anything else is
+// filtered. A one-pixel checker shows the difference.
+TEST_F(SurfaceRenderTest, PixelAlignedArtIsExactAndOffPixelArtIsFiltered) {
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t v = (x + y) % 2 ? 255 : 0;
+            uint8_t* p = &px[size_t(y * 16 + x) * 4];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    Texture2D* checker = Texture2D::createWithPixels(16, 16, px);
+    Scene* scene = Scene::create();
+    Sprite* aligned = Sprite::createWithTexture(checker);
+    aligned->setAnchorPoint(Point(0, 0));
+    aligned->setPosition(10, 10);
+    scene->addChild(aligned);
+    Sprite* flipped = Sprite::createWithTexture(checker);
+    flipped->setAnchorPoint(Point(0, 0));
+    flipped->setPosition(40, 10);
+    flipped->setFlipX(true);
+    scene->addChild(flipped);
+    Sprite* half = Sprite::createWithTexture(checker);
+    half->setAnchorPoint(Point(0, 0));
+    half->setPosition(70.5f, 10);
+    scene->addChild(half);
+    draw(scene);
+    for (int y = 12; y < 24; ++y)
+        for (int x = 12; x < 24; ++x) {
+            Color4B c = at(x, y);
+            EXPECT_TRUE(c.r == 0 || c.r == 255) << x << "," << y << " " << c;
+            EXPECT_NE(c.r, at(x + 1, y).r) << x << "," << y;
+            EXPECT_TRUE(at(x + 30, y).r == 0 || at(x + 30, y).r == 255) << x + 30 << "," << y;
+        }
+    // Half a pixel off: every pixel is a mix of a black and a white texel.
+    for (int x = 72; x < 84; ++x) {
+        Color4B c = at(x, 15);
+        EXPECT_GT(c.r, 60) << x;
+        EXPECT_LT(c.r, 195) << x;
+    }
+}

@@ -16,10 +16,10 @@ namespace {
 // One draw call holds at most this many quads: 16-bit indices.
 constexpr size_t kMaxBatchQuads = 16000;
 
-// Two pipelines. The premultiplied one is a bare texture-times-colour, the
-// shape Mesa's llvmpipe runs fastest; only blends with a SrcAlpha source pay
-// for un-premultiplying the texel.
-const char* kVertexPremultiplied = R"(
+// One pipeline: a bare texture-times-colour in premultiplied alpha, the shape
+// Mesa's llvmpipe runs fastest. Blends written for straight colour (a SrcAlpha
+// source factor) are mapped onto it exactly in flush().
+const char* kVertexShader = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_color;
@@ -33,39 +33,13 @@ void main() {
 }
 )";
 
-const char* kFragmentPremultiplied = R"(
+const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_tex;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_tex, v_uv) * v_color;
-}
-)";
-
-const char* kVertexStraight = R"(
-attribute vec2 a_pos;
-attribute vec2 a_uv;
-attribute vec4 a_color;
-uniform vec4 u_proj;
-varying vec2 v_uv;
-varying vec4 v_color;
-void main() {
-    gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
-    v_uv = a_uv;
-    v_color = a_color;
-}
-)";
-
-const char* kFragmentStraight = R"(
-precision mediump float;
-uniform sampler2D u_tex;
-varying vec2 v_uv;
-varying vec4 v_color;
-void main() {
-    vec4 t = texture2D(u_tex, v_uv);
-    if (t.a > 0.0) t.rgb /= t.a;
-    gl_FragColor = t * v_color;
 }
 )";
 
@@ -130,10 +104,8 @@ void GlesRenderer::releaseGl() {
     // their handles are left alone; a stale handle never matches a new renderer's entry.
     for (auto& e : gpu_) freeGpu(e.second);
     gpu_.clear();
-    for (Program& p : programs_) {
-        if (p.id) glDeleteProgram(p.id);
-        p.id = 0;
-    }
+    if (program_) glDeleteProgram(program_);
+    program_ = 0;
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (white_) glDeleteTextures(1, &white_);
@@ -141,33 +113,27 @@ void GlesRenderer::releaseGl() {
 }
 
 bool GlesRenderer::init() {
-    const char* sources[2][2] = {{kVertexPremultiplied, kFragmentPremultiplied},
-                                 {kVertexStraight, kFragmentStraight}};
-    for (int i = 0; i < 2; ++i) {
-        GLuint vs = compile(GL_VERTEX_SHADER, sources[i][0]);
-        GLuint fs = compile(GL_FRAGMENT_SHADER, sources[i][1]);
-        if (!vs || !fs) return false;
-        GLuint program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glBindAttribLocation(program, 0, "a_pos");
-        glBindAttribLocation(program, 1, "a_uv");
-        glBindAttribLocation(program, 2, "a_color");
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        programs_[i].id = program;
-        if (!ok) {
-            log("renderer: shader program does not link");
-            return false;
-        }
-        programs_[i].proj = glGetUniformLocation(program, "u_proj");
-        programs_[i].tex = glGetUniformLocation(program, "u_tex");
-        glUseProgram(program);
-        glUniform1i(programs_[i].tex, 0);
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glBindAttribLocation(program_, 0, "a_pos");
+    glBindAttribLocation(program_, 1, "a_uv");
+    glBindAttribLocation(program_, 2, "a_color");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        log("renderer: shader program does not link");
+        return false;
     }
+    locProj_ = glGetUniformLocation(program_, "u_proj");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "u_tex"), 0);
 
     std::vector<uint16_t> indices(kMaxBatchQuads * 6);
     for (size_t i = 0; i < kMaxBatchQuads; ++i) {
@@ -208,10 +174,8 @@ void GlesRenderer::setViewport(PixelRect viewport, int framebufferWidth, int fra
 void GlesRenderer::bindTarget(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.gpu ? t.gpu->fbo : defaultFbo_);
     glViewport(t.viewport.x, t.viewport.y, t.viewport.width, t.viewport.height);
-    for (const Program& p : programs_) {
-        glUseProgram(p.id);
-        glUniform4f(p.proj, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
-    }
+    glUseProgram(program_);
+    glUniform4f(locProj_, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
     applyScissor(t);
 }
 
@@ -248,6 +212,7 @@ void GlesRenderer::beginFrame() {
     bindTarget(targets_.back());
     batchTexture_ = 0;
     batchQuads_ = 0;
+    batchGpu_ = nullptr;
     vertices_.clear();
 }
 
@@ -265,6 +230,7 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
         g = it->second;
         if (texture->rendererHandle != g) {
             // A new texture at a dead one's address: the old copy is stale.
+            if (batchGpu_ == g) flush();
             freeGpu(g);
             gpu_.erase(it);
             g = nullptr;
@@ -340,21 +306,58 @@ void GlesRenderer::freeGpu(GpuTexture* gpu) {
     delete gpu;
 }
 
-void GlesRenderer::setBatchState(unsigned texture, BlendFunc blend) {
+void GlesRenderer::setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, BlendFunc blend) {
     bool straight = blend.src == BlendFactor::SrcAlpha;
-    if (batchQuads_ > 0 && (texture != batchTexture_ || blend != batchBlend_ || straight != batchStraight_))
+    if (batchQuads_ > 0 && (texture != batchTexture_ || blend != batchBlend_ || straight != batchStraight_ ||
+                            nearest != batchNearest_))
         flush();
     batchTexture_ = texture;
+    batchGpu_ = gpu;
+    batchNearest_ = nearest;
     batchBlend_ = blend;
     batchStraight_ = straight;
+}
+
+bool GlesRenderer::pixelExact(const Quad* quads, size_t count, int texW, int texH) const {
+    const Target& t = targets_.back();
+    float sx = float(t.viewport.width) / t.designW, sy = float(t.viewport.height) / t.designH;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    for (size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        // Unrotated (flips allowed): edges along the axes, texture axes along them too.
+        if (!same(q.bl.y, q.br.y) || !same(q.tl.y, q.tr.y) || !same(q.bl.x, q.tl.x) ||
+            !same(q.br.x, q.tr.x) || !same(q.bl.v, q.br.v) || !same(q.tl.v, q.tr.v) ||
+            !same(q.bl.u, q.tl.u) || !same(q.br.u, q.tr.u))
+            return false;
+        float x0 = q.bl.x * sx, x1 = q.br.x * sx, y0 = q.bl.y * sy, y1 = q.tl.y * sy;
+        float u0 = q.bl.u * float(texW), u1 = q.br.u * float(texW), v0 = q.bl.v * float(texH),
+              v1 = q.tl.v * float(texH);
+        if (!same(std::fabs(x1 - x0), std::fabs(u1 - u0)) || !same(std::fabs(y1 - y0), std::fabs(v1 - v0)))
+            return false;
+        if (!whole(x0) || !whole(y0) || !whole(u0) || !whole(v0)) return false;
+    }
+    return true;
 }
 
 void GlesRenderer::flush() {
     if (batchQuads_ == 0) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glUseProgram(programs_[batchStraight_ ? 1 : 0].id);
+    if (batchGpu_ && batchGpu_->nearest != batchNearest_) {
+        GLint f = batchNearest_ ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        batchGpu_->nearest = batchNearest_;
+    }
     if (batchBlend_.src == BlendFactor::One && batchBlend_.dst == BlendFactor::Zero) {
         glDisable(GL_BLEND);
+    } else if (batchStraight_) {
+        // The shader's colour is premultiplied: rgb' = rgb * a. A straight
+        // (SrcAlpha, X) blend gives rgb * a * 1 for colour and a * a for alpha,
+        // so (One, X) on colour and (SrcAlpha, X) on alpha is the same blend.
+        glEnable(GL_BLEND);
+        GLenum dst = glFactor(batchBlend_.dst);
+        glBlendFuncSeparate(GL_ONE, dst, GL_SRC_ALPHA, dst);
     } else {
         glEnable(GL_BLEND);
         glBlendFunc(glFactor(batchBlend_.src), glFactor(batchBlend_.dst));
@@ -372,6 +375,7 @@ void GlesRenderer::flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchQuads_ * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
     batchQuads_ = 0;
+    batchGpu_ = nullptr;
     vertices_.clear();
 }
 
@@ -380,12 +384,17 @@ void GlesRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count
     ensureTarget();
     unsigned tex = white_;
     bool opaque = true;
+    GpuTexture* g = nullptr;
+    bool nearest = false;
     if (texture) {
-        GpuTexture* g = gpuFor(texture);
+        g = gpuFor(texture);
         // Sampling the target being drawn into is undefined in GL: skip it.
         if (g->fbo && targets_.back().gpu == g) return;
         tex = g->texture;
         opaque = g->opaque;
+        // Texel centres on pixel centres: nearest sampling gives exactly what
+        // linear would, at a fraction of the software rasterizer's cost.
+        nearest = pixelExact(quads, count, g->width, g->height);
     }
     // An opaque texture at full alpha over anything is a copy: blending it
     // would only make the rasterizer read the target for nothing. Full-screen
@@ -396,7 +405,7 @@ void GlesRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count
                      quads[i].tr.color.a == 255;
         if (opaque) blend = {BlendFactor::One, BlendFactor::Zero};
     }
-    setBatchState(tex, blend);
+    setBatchState(tex, g, nearest, blend);
     for (size_t i = 0; i < count; ++i) {
         if (batchQuads_ == kMaxBatchQuads) flush();
         const Vertex* v[4] = {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr};

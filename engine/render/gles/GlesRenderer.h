@@ -26,10 +26,14 @@ struct PixelRect {
 //   design size is its pixel size divided by the content scale, and its first
 //   row is the bottom of what was drawn (GL order), so a sprite that shows it
 //   upright is flipped vertically;
-// - vertex colours are straight (not premultiplied). With a source factor of
-//   SrcAlpha the texel is un-premultiplied first, so the additive particle
-//   blend and the plain alpha blend see straight colour; with any other source
-//   factor the vertex colour is premultiplied and multiplies the texel.
+// - vertex colours are straight (not premultiplied); the renderer multiplies
+//   them into the premultiplied texel. A blend with a SrcAlpha source factor
+//   (the plain alpha blend, the additive particle blend) gets the result it
+//   would give on straight colour, through an equivalent separate blend.
+//
+// Speed on a software rasterizer: an opaque texture at full alpha is drawn
+// without blending, and art whose texels land exactly on pixels is sampled
+// nearest (the same result as linear there, far cheaper).
 class GlesRenderer : public Renderer {
   public:
     GlesRenderer();
@@ -81,7 +85,8 @@ class GlesRenderer : public Renderer {
         unsigned fbo = 0;
         uint64_t generation = 0;
         int width = 0, height = 0;
-        bool opaque = false;  // every texel has full alpha
+        bool opaque = false;   // every texel has full alpha
+        bool nearest = false;  // the filter currently set on the texture
     };
     struct Target {
         GpuTexture* gpu;
@@ -96,13 +101,11 @@ class GlesRenderer : public Renderer {
     void ensureTarget();
     void bindTarget(const Target& t);
     void applyScissor(const Target& t);
-    void setBatchState(unsigned texture, BlendFunc blend);
+    void setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, BlendFunc blend);
+    bool pixelExact(const Quad* quads, size_t count, int texW, int texH) const;
 
-    struct Program {
-        unsigned id = 0;
-        int proj = -1, tex = -1;
-    };
-    Program programs_[2];  // premultiplied, straight
+    unsigned program_ = 0;
+    int locProj_ = -1;
     unsigned vbo_ = 0, ibo_ = 0, white_ = 0;
 
     float designW_ = 480, designH_ = 320, scale_ = 1;
@@ -122,6 +125,8 @@ class GlesRenderer : public Renderer {
     std::vector<GVertex> vertices_;
     std::vector<uint8_t> readScratch_;
     unsigned batchTexture_ = 0;
+    GpuTexture* batchGpu_ = nullptr;
+    bool batchNearest_ = false;
     BlendFunc batchBlend_;
     bool batchStraight_ = false;
     size_t batchQuads_ = 0;
