@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+
+#include "content/DownLoadProperty.h"
+
+// The single-file downloader of machine content. It keeps no shared state, so
+// any thread may run it, several at once: each call has its own file and its
+// own transfer handle. libcurl's global initialisation is the application's.
+//
+// Results: 0 failed, 1 already present (overwrite false, nothing fetched),
+// 2 fetched and not empty. Callers treat 1 and 2 alike.
+//
+// Decisions:
+// - A call makes up to kAttempts transfers; a transfer that ends in a
+//   transport error (timeout, refused, cut off) or with an empty body is
+//   tried again at once. The HTTP status is not looked at: any complete,
+//   non-empty body is the file.
+// - The body is written to a temporary file beside localPath and renamed over
+//   it only when it is complete. So a failed fetch neither leaves an empty or
+//   half-written file that a later "already present" check would count as
+//   done, nor destroys the copy that an overwrite was meant to refresh.
+class DownLoad {
+  public:
+    static constexpr int kAttempts = 3;
+    static constexpr long kTimeoutSeconds = 60;
+
+    static int startDownLoad(DownLoadProperty* job);
+
+    // How the callers repeat a job that returned 0: up to kJobAttempts calls,
+    // kRetryPauseMs apart (a server that just failed gets a moment before the
+    // next try). `cancel`, when given and set, ends the pause and the repeats.
+    static constexpr int kJobAttempts = 3;
+    static constexpr int kRetryPauseMs = 1000;
+    static int startDownLoadRetrying(DownLoadProperty* job, const std::atomic<bool>* cancel = nullptr);
+
+    // The transfer's write callback: appends to `stream`. Without a stream it
+    // shows "fp为空" and aborts the transfer.
+    static size_t my_fwrite(void* data, size_t size, size_t count, FILE* stream);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+// Fetches that other parts of the game run at fixed moments: the lobby icons
+// and the bonus wheel's table (the login scene's worker), and a machine's
+// probability and layout files (entering a machine). Any thread may call
+// them; each counts as background work (engine::BackgroundWork) while it runs.
+//
+// Decisions: every file gets the downloader's repeats (DownLoad::kJobAttempts
+// tries, DownLoad::kRetryPauseMs apart). A refreshed file ("overwrite") that
+// cannot be fetched keeps its previous copy. Icon names from the server that
+// would leave the MapResource folder are refused with a log line, and so is a
+// machine folder name.
+class DownLoadMapIconAndPro {
+  public:
+    // Each machine's "IconName" into the MapResource folder, fetched once and kept.
+    static void downLoadMapIcon();
+    // "WheelProbability.plist" into the MapResource folder, always afresh.
+    static void downLoadWheel();
+    // Machine 1's "Probability.plist" into the MapResource folder, always afresh.
+    static void downLoadFirstMapPro();
+    // Machine 1: downLoadFirstMapPro(). Any other machine in "MapList.plist":
+    // its "Probability.plist" and "UIRecources.plist" into its folder, afresh.
+    static void downLoadProbability(int mapLevel);
+};
