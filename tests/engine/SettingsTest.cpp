@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
 #include "harness/Harness.h"
@@ -33,7 +34,10 @@ TEST(Settings, ValuesSurviveAFlushAndMissingKeysGiveTheDefault) {
     s.setIntegerForKey("user_level", 12);
     s.setFloatForKey("volume", 0.75f);
     s.setStringForKey("PostType", "a&b=c <x>");
+    EXPECT_FALSE(h.flushedSettings()) << "nothing on disk before the flush";
     ASSERT_TRUE(s.flush());
+    ASSERT_TRUE(h.flushedSettings());
+    EXPECT_EQ(h.flushedSettings()->intForKey("user_level"), 12);
     reload(h.settingsPath());
     EXPECT_TRUE(s.getBoolForKey("musicflag"));
     EXPECT_EQ(s.getIntegerForKey("user_level"), 12);

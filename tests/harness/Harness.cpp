@@ -8,9 +8,11 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
+#include "engine/base/Plist.h"
 #include "engine/base/Ref.h"
 #include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
@@ -24,6 +26,7 @@ Harness::Harness() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (char* made = mkdtemp(buf.data())) dir_ = std::string(made) + "/";
+    oldContentRoot_ = engine::FileUtils::getContentRoot();
     engine::FileUtils::setWritablePath(dir_);
     engine::UserDefault::shared().setFilePath(dir_ + "UserDefault.plist");
     engine::Log::setSink([this](const std::string& line) { log_.push_back(line); });
@@ -39,6 +42,7 @@ Harness::~Harness() {
     engine::Log::resetSink();
     engine::MessageBox::resetSink();
     engine::UserDefault::shared().setFilePath("");
+    engine::FileUtils::setContentRoot(oldContentRoot_);
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }
@@ -148,7 +152,33 @@ engine::Node* Harness::find(const std::string& tagPath) const {
     return n;
 }
 
+std::vector<std::string> Harness::logLines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
+}
+
+void Harness::clearLog() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.clear();
+}
+
+std::vector<Harness::Message> Harness::messages() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return messages_;
+}
+
+void Harness::clearMessages() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    messages_.clear();
+}
+
+engine::RefPtr<engine::Dictionary> Harness::flushedSettings() const {
+    if (!engine::FileUtils::isFileExist(settingsPath())) return nullptr;
+    return engine::Plist::readDictionary(settingsPath());
+}
+
 bool Harness::logContains(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     for (const std::string& line : log_) {
         if (line.find(text) != std::string::npos) return true;
     }

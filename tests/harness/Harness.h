@@ -1,12 +1,15 @@
 #pragma once
 
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
+class Dictionary;
 class Director;
 class Node;
 class Scene;
@@ -66,22 +69,28 @@ class Harness {
     engine::Node* find(std::initializer_list<int> tags) const;
     static engine::Node* find(engine::Node* root, std::initializer_list<int> tags);
 
-    const std::vector<std::string>& logLines() const { return log_; }
+    // Copies: worker threads (network, downloads) may log while a test reads.
+    std::vector<std::string> logLines() const;
     bool logContains(const std::string& text) const;
-    void clearLog() { log_.clear(); }
-    const std::vector<Message>& messages() const { return messages_; }
-    void clearMessages() { messages_.clear(); }
+    void clearLog();
+    std::vector<Message> messages() const;
+    void clearMessages();
 
     // The temporary writable directory (ends with "/") and the settings file in it.
     const std::string& dataDir() const { return dir_; }
     std::string settingsPath() const;
+    // What the settings store last flushed to disk (null when it never did):
+    // proves a value reached the file, not just memory.
+    engine::RefPtr<engine::Dictionary> flushedSettings() const;
 
     // Objects alive when the harness was made; after a test's scene is gone
     // and the pool drained, Ref::liveObjectCount() should be back to it.
     long baselineObjects() const { return baseline_; }
 
   private:
+    mutable std::mutex mutex_;
     std::string dir_;
+    std::string oldContentRoot_;
     std::vector<std::string> log_;
     std::vector<Message> messages_;
     long baseline_ = 0;
