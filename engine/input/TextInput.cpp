@@ -72,6 +72,12 @@ void TextInput::detach(TextField* field) {
     notify(false);
 }
 
+void TextInput::forget(TextField* field) {
+    if (!field || field_ != field) return;
+    field_ = nullptr;
+    if (hook_) hook_(false);
+}
+
 void TextInput::insertText(const std::string& text) {
     if (!field_ || text.empty()) return;
     // Text before a return key is typed first, then the return itself.

@@ -38,6 +38,9 @@ class TextInput {
     // For TextField: attaching replaces (detaches) the previous field.
     bool attach(TextField* field);
     void detach(TextField* field);
+    // For a field being destroyed: the keyboard goes, but no delegate is called
+    // (the form that would hear it may itself be half destroyed).
+    void forget(TextField* field);
     void reset();
 
   private:

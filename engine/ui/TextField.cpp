@@ -43,7 +43,7 @@ bool TextField::initField(const std::string& placeholder, const Size& dimensions
 }
 
 TextField::~TextField() {
-    TextInput::getInstance()->detach(this);
+    TextInput::getInstance()->forget(this);
 }
 
 void TextField::show() {
