@@ -64,7 +64,10 @@ LoadPlayer::Reply LoadPlayer::post(const std::string& path, const std::string& b
 bool LoadPlayer::signUp(std::string& error) {
     std::string body = "&DeviceID=" + device_ + "&userheadepic=user_headpic-01.png&username=" + name_ +
                        "&password=" + password_ + "&userType=RealUser&AppID=AndroidMarigold&localcountry=XX";
+    // Every sign-up costs the server a password hash; a crowd of them queues.
+    client_.set_read_timeout(120, 0);
     Reply r = post("register.php", body, false);
+    client_.set_read_timeout(10, 0);
     if (!r.ok || r.json["result"].asString() != "4" || cookie_.empty()) {
         error = "registration of " + name_ +
                 " failed: " + (r.ok ? "result " + r.json["result"].asString() : lastError_);

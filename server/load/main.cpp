@@ -48,23 +48,25 @@ int main(int argc, char** argv) {
     }
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    long long requests = 0, spins = 0, failures = 0, inDoubt = 0, unexpected = 0;
-    int mismatches = 0;
-    std::vector<float> latencies;
+    // Counted before the final check, which sends one more request per player.
+    long long requests = 0, spins = 0, failures = 0;
     for (auto& p : players) {
         requests += p->requests();
         spins += p->spins();
         failures += p->failures();
-        inDoubt += p->inDoubt();
-        unexpected += p->unexpected();
-        latencies.insert(latencies.end(), p->latenciesMs().begin(), p->latenciesMs().end());
     }
+    int mismatches = 0;
+    long long inDoubt = 0, unexpected = 0;
+    std::vector<float> latencies;
     for (auto& p : players) {
         if (!p->finish()) {
             ++mismatches;
             std::fprintf(stderr, "mismatch: %s expected %lld cents, server has %lld\n", p->name().c_str(),
                          p->expectedCents(), p->finalCents());
         }
+        inDoubt += p->inDoubt();
+        unexpected += p->unexpected();
+        latencies.insert(latencies.end(), p->latenciesMs().begin(), p->latenciesMs().end());
     }
     std::sort(latencies.begin(), latencies.end());
     auto pct = [&](double q) {

@@ -148,8 +148,10 @@ void GameServer::routes() {
     http_.set_payload_max_length(maxBodyBytes + 1);
     // Replies are small and written in pieces; waiting for Nagle costs 40 ms each.
     http_.set_tcp_nodelay(true);
-    http_.set_keep_alive_max_count(100000);
-    http_.set_keep_alive_timeout(30);
+    // A kept-alive connection holds a worker thread; after this many requests it
+    // is closed so that connections beyond the pool's size get their turn.
+    http_.set_keep_alive_max_count(1000);
+    http_.set_keep_alive_timeout(5);
     http_.set_read_timeout(30);
     int threads = ctx_->config.threads;
     // A kept-alive connection holds its thread, so the pool outnumbers the players.

@@ -19,7 +19,7 @@ struct ServerConfig {
     long long sessionSeconds = 24 * 3600;
     PasswordHasher::Strength hashStrength = PasswordHasher::Strength::Interactive;
     bool fullSync = false;
-    int threads = 64;
+    int threads = 128;
 
     long long startCoins = 10000;
     long long startChips = 10;
