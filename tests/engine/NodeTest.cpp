@@ -212,3 +212,24 @@ TEST(Director, ShowAllFitsTheDesignAreaAndMapsWindowPixels) {
     d->end();
     EXPECT_TRUE(d->isEnded());
 }
+
+TEST(Director, PushedOverSceneKeepsItsTimersForThePop) {
+    harness::Harness h;
+    Scene* lobby = Scene::create();
+    int ticks = 0;
+    lobby->schedule([&](float) { ++ticks; }, "countdown", 1.0f);
+    h.run(lobby);
+    h.step(2.0f);
+    EXPECT_EQ(ticks, 2);
+    h.director()->pushScene(Scene::create());
+    h.step(3.0f);
+    EXPECT_EQ(ticks, 2) << "paused while covered";
+    EXPECT_FALSE(lobby->isRunning());
+    h.director()->popScene();
+    h.frames(1);
+    EXPECT_EQ(h.scene(), lobby);
+    h.step(1.0f);
+    EXPECT_EQ(ticks, 3);
+    h.director()->popScene();  // nothing below: the director ends
+    EXPECT_TRUE(h.director()->isEnded());
+}
