@@ -23,16 +23,15 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         a->retain();
-        actions_.push_back(a);
         total += a->getDuration();
-        ends_.push_back(total);
+        steps_.push_back({a, total});
     }
     ActionInterval::initWithDuration(static_cast<float>(total));
-    return !actions_.empty();
+    return !steps_.empty();
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    for (const Step& step : steps_) step.action->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -45,8 +44,9 @@ void Sequence::update(float t) {
     const double now = static_cast<double>(t) * duration_;
     for (;;) {
         if (current_ >= 0) {
-            FiniteTimeAction* a = actions_[static_cast<size_t>(current_)];
-            const double end = ends_[static_cast<size_t>(current_)];
+            const Step& step = steps_[static_cast<size_t>(current_)];
+            FiniteTimeAction* a = step.action;
+            const double end = step.end;
             if (t >= 1.0f || now + kEpsilon >= end) {
                 a->update(1.0f);
                 a->stop();
@@ -57,14 +57,14 @@ void Sequence::update(float t) {
                 return;
             }
         }
-        if (next_ >= actions_.size() || !target_) return;
+        if (next_ >= steps_.size() || !target_) return;
         current_ = static_cast<int>(next_++);
-        actions_[static_cast<size_t>(current_)]->startWithTarget(target_);
+        steps_[static_cast<size_t>(current_)].action->startWithTarget(target_);
     }
 }
 
 void Sequence::stop() {
-    if (current_ >= 0) actions_[static_cast<size_t>(current_)]->stop();
+    if (current_ >= 0) steps_[static_cast<size_t>(current_)].action->stop();
     current_ = -1;
     ActionInterval::stop();
 }

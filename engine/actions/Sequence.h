@@ -23,8 +23,11 @@ class Sequence : public ActionInterval {
 
   private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<FiniteTimeAction*> actions_;
-    std::vector<double> ends_;
+    struct Step {
+        FiniteTimeAction* action;
+        double end;  // when it ends, from the start of the sequence
+    };
+    std::vector<Step> steps_;  // one buffer: the frame loop touches it for every running sequence
     int current_ = -1;
     size_t next_ = 0;
 };
