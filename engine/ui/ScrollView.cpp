@@ -6,6 +6,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -119,8 +120,9 @@ void ScrollView::setContentOffsetInDuration(const Point& offset, float seconds) 
     move->setTag(kSettleActionTag);
     container_->runAction(move);
     // Listeners follow the glide frame by frame.
-    schedule([this](float) { didScroll(); }, "scrollview.follow", 0, static_cast<unsigned>(seconds * 60.0f),
-             0);
+    const double interval = Director::getInstance()->getAnimationInterval();
+    const auto frames = static_cast<unsigned>(std::ceil(seconds / interval));
+    schedule([this](float) { didScroll(); }, "scrollview.follow", 0, frames, 0);
 }
 
 bool ScrollView::isInsideView(const Point& world) const {
