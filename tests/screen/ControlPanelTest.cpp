@@ -132,21 +132,22 @@ TEST_F(ScreenFixture, WinSoundFollowsTheTriggers) {
     record("1000");
     build();
     struct Case {
-        void (UserInterfaceController::*trigger)();
+        enum { None, SmallGame, DoublesReel } trigger;
         bool boosted;
         float win;
         const char* key;
     };
     const Case cases[] = {
-        {&UserInterfaceController::touchOffSmallGame, false, 0, "EFFECT_MUSIC_WINS_SMALLGAME_TIP"},
-        {&UserInterfaceController::touchOffDoublesReel, false, 10, "EFFECT_MUSIC_WINS_DOUBLE_TIP"},
-        {nullptr, true, 10, "EFFECT_MUSIC_WINS_DOUBLE"},
-        {nullptr, false, 10, "EFFECT_MUSIC_WINS"},
+        {Case::SmallGame, false, 0, "EFFECT_MUSIC_WINS_SMALLGAME_TIP"},
+        {Case::DoublesReel, false, 10, "EFFECT_MUSIC_WINS_DOUBLE_TIP"},
+        {Case::None, true, 10, "EFFECT_MUSIC_WINS_DOUBLE"},
+        {Case::None, false, 10, "EFFECT_MUSIC_WINS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         ui_->showDoublesTip(c.boosted ? 3 : 0, 2.0f, 2, "boosters01.png");
-        if (c.trigger) (ui_->*c.trigger)();
+        if (c.trigger == Case::SmallGame) ui_->touchOffSmallGame();
+        if (c.trigger == Case::DoublesReel) ui_->touchOffDoublesReel();
         sound_.clear();
         ui_->showWinCent(c.win);
         ASSERT_EQ(sound_.calls().size(), 1u);
