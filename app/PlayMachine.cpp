@@ -82,7 +82,7 @@ bool fetch(const std::string& url, const std::string& path) {
 void fail(const std::string& why) {
     state_ = PlayMachine::State::Failed;
     failure_ = why;
-    std::fprintf(stderr, "slotgame: %s\n", why.c_str());
+    engine::log("play-machine: %s", why.c_str());
     engine::messageBox(why, "Failed");
 }
 
