@@ -1,7 +1,6 @@
 #include "slot/GameInfo.h"
 
 #include <cstdio>
-#include <type_traits>
 #include <utility>
 
 #include "account/GameSetLayer.h"
@@ -64,48 +63,22 @@ const BoosterRow* boosterRow(int type) {
     return nullptr;
 }
 
-// The level-up rule talks to whichever download queue the build has: a queue
-// without start() or checkMapUnlock(n) is logged as such and reads as "not ready".
-template <class Q, class = void>
-struct QueueCanStart : std::false_type {};
-template <class Q>
-struct QueueCanStart<Q, std::void_t<decltype(std::declval<Q&>().start())>> : std::true_type {};
-template <class Q, class = void>
-struct QueueCanCheck : std::false_type {};
-template <class Q>
-struct QueueCanCheck<Q, std::void_t<decltype(bool(std::declval<Q&>().checkMapUnlock(0)))>> : std::true_type {
-};
-
-template <class Q>
-void startQueue(Q* queue) {
-    if (!queue) return;
-    if constexpr (QueueCanStart<Q>::value) {
-        queue->start();
-    } else {
-        engine::log("GameInfo: the download queue cannot be started in this build");
-    }
+void startQueue() {
+    if (DLMRQueue* queue = DLMRQueue::shareDefault()) queue->start();
 }
 
-template <class Q>
-bool queueHasMap(Q* queue, int map) {
-    if (!queue) return false;
-    if constexpr (QueueCanCheck<Q>::value) {
-        return queue->checkMapUnlock(map);
-    } else {
-        (void)map;
-        return false;
-    }
+bool queueHasMap(int map) {
+    DLMRQueue* queue = DLMRQueue::shareDefault();
+    return queue && queue->checkMapUnlock(map);
 }
 
 std::function<void()>& downloadQueueStart() {
-    static std::function<void()> start = [] { startQueue(DLMRQueue::shareDefault()); };
+    static std::function<void()> start = startQueue;
     return start;
 }
 
 std::function<bool(int)>& mapUnlockCheck() {
-    static std::function<bool(int)> check = [](int map) {
-        return queueHasMap(DLMRQueue::shareDefault(), map);
-    };
+    static std::function<bool(int)> check = queueHasMap;
     return check;
 }
 
@@ -137,12 +110,11 @@ ResultElement* resultAt(engine::Array* list, int index) {
 }  // namespace
 
 void GameInfo::setDownloadQueueStart(std::function<void()> start) {
-    downloadQueueStart() = start ? std::move(start) : [] { startQueue(DLMRQueue::shareDefault()); };
+    downloadQueueStart() = start ? std::move(start) : startQueue;
 }
 
 void GameInfo::setMapUnlockCheck(std::function<bool(int)> check) {
-    mapUnlockCheck() =
-        check ? std::move(check) : [](int map) { return queueHasMap(DLMRQueue::shareDefault(), map); };
+    mapUnlockCheck() = check ? std::move(check) : queueHasMap;
 }
 
 bool GameInfo::init() {
