@@ -140,11 +140,15 @@ bool ScriptRunner::screenshot(const std::string& path, std::string& error) {
         return false;
     }
     Director* d = Director::getInstance();
-    // Draw what the tree is now: input since the last frame may have changed it.
+    // Draw what the tree is now: input since the last frame may have changed
+    // it, and headless frames may not have drawn the screen at all.
+    bool wasDrawing = surface_->isScreenDrawing();
+    surface_->setScreenDrawing(true);
     surface_->beginFrame();
     if (engine::Scene* scene = d->getRunningScene())
         scene->visit(*surface_, engine::AffineTransform::identity(), 1.0f);
     surface_->endFrame();
+    surface_->setScreenDrawing(wasDrawing);
     std::filesystem::path p(path);
     std::error_code ec;
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);

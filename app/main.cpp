@@ -178,6 +178,9 @@ int main(int argc, char** argv) {
         if (surface) {
             director->setFrameSize(float(surface->pixelWidth()), float(surface->pixelHeight()));
             director->setRenderer(surface.get());
+            // Nobody looks at headless frames: they run at the speed of the game's
+            // logic, and shots draw the scene when they are taken.
+            surface->setScreenDrawing(false);
         } else {
             std::fprintf(stderr,
                          "slotgame: no OpenGL ES surface; drawing nothing, screenshots unavailable\n");
@@ -200,7 +203,8 @@ int main(int argc, char** argv) {
                 status = 1;
             }
         } else if (o.playMachine > 0 && o.screenshot.empty()) {
-            if (!PlayMachine::runHeadlessDemo(shots, engine::FileUtils::getWritablePath() + "screenshots/", 20, error)) {
+            if (!PlayMachine::runHeadlessDemo(shots, engine::FileUtils::getWritablePath() + "screenshots/",
+                                              20, error)) {
                 std::fprintf(stderr, "slotgame: %s\n", error.c_str());
                 status = 1;
             }

@@ -7,7 +7,9 @@
 #include "ScriptRunner.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/render/PngWriter.h"
@@ -177,4 +179,44 @@ TEST_F(ScriptRunTest, TypeAndEnterGoToTheEditedField) {
     EXPECT_NE(json.find("\"text\": \"******\""), std::string::npos) << json;
     EXPECT_EQ(json.find("s3cret"), std::string::npos) << json;
     password->detachWithIME();
+}
+
+// Headless runs draw no frames on screen; a shot still shows the scene, and
+// render textures drawn during those frames keep what was drawn into them.
+TEST_F(ScriptRunTest, ShotsDrawTheSceneWhenFramesDoNot) {
+    if (!surface_) GTEST_SKIP() << "no OpenGL ES through EGL";
+    surface_->setScreenDrawing(false);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320));
+    RenderTexture* rt = RenderTexture::create(100, 100);
+    rt->setPosition(240, 160);
+    scene->addChild(rt, 1);
+    scene->scheduleOnce(
+        [rt](float) {
+            Sprite* green = Sprite::createWithTexture(
+                Texture2D::createWithPixels(200, 200, std::vector<uint8_t>(200 * 200 * 4, 255)));
+            green->setColor(Color3B{0, 255, 0});
+            green->setPosition(50, 50);
+            rt->beginWithClear(Color4B{0, 0, 0, 0});
+            green->visit();
+            rt->end();
+        },
+        "paint", 0.2f);
+    Director::getInstance()->runWithScene(scene);
+
+    std::string png = dir_ + "lazy.png";
+    ScriptRunner r(surface_.get());
+    std::string error;
+    ASSERT_TRUE(r.parse("wait 1\nshot " + png + "\n", "s", error)) << error;
+    ASSERT_TRUE(r.run(error)) << error;
+    EXPECT_FALSE(surface_->isScreenDrawing());
+    std::string bytes;
+    ASSERT_TRUE(FileUtils::readFile(png, bytes));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngWriter::decode(bytes, rgba, w, h));
+    auto pixel = [&](int x, int y) { return &rgba[(size_t(y) * w + x) * 4]; };
+    EXPECT_GT(pixel(20, 20)[2], 200);    // the blue background
+    EXPECT_GT(pixel(480, 320)[1], 200);  // the render texture's green, in the middle
+    EXPECT_LT(pixel(480, 320)[2], 50);
 }

@@ -206,8 +206,10 @@ void GlesRenderer::beginFrame() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, fbWidth_, fbHeight_);
-    glClearColor(clearColor_.r / 255.0f, clearColor_.g / 255.0f, clearColor_.b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (screenDrawing_) {
+        glClearColor(clearColor_.r / 255.0f, clearColor_.g / 255.0f, clearColor_.b / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glEnable(GL_BLEND);
     bindTarget(targets_.back());
     batchTexture_ = 0;
@@ -382,6 +384,7 @@ void GlesRenderer::flush() {
 void GlesRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count, BlendFunc blend) {
     if (count == 0) return;
     ensureTarget();
+    if (!screenDrawing_ && targets_.size() == 1) return;
     unsigned tex = white_;
     bool opaque = true;
     GpuTexture* g = nullptr;

@@ -49,6 +49,11 @@ class GlesRenderer : public Renderer {
     void setDefaultFramebuffer(unsigned fbo) { defaultFbo_ = fbo; }
     void setClearColor(Color4B c) { clearColor_ = c; }
     const PixelRect& viewport() const { return viewport_; }
+    // Off: frames draw nothing on screen, only into render textures (which
+    // keep what is drawn into them and must stay right). A headless run that
+    // only needs pictures now and then draws the tree itself when it takes one.
+    void setScreenDrawing(bool on) { screenDrawing_ = on; }
+    bool isScreenDrawing() const { return screenDrawing_; }
 
     void beginFrame() override;
     void endFrame() override;
@@ -113,6 +118,7 @@ class GlesRenderer : public Renderer {
     int fbWidth_ = 480, fbHeight_ = 480;
     unsigned defaultFbo_ = 0;
     int maxTextureSize_ = 2048;
+    bool screenDrawing_ = true;
     Color4B clearColor_{0, 0, 0, 255};
 
     std::vector<Target> targets_;  // [0] is the default framebuffer
