@@ -58,6 +58,15 @@ void GameServer::log(const std::string& line) {
 
 bool GameServer::open(std::string& error) {
     if (!ctx_->db.open(ctx_->config.dbPath, ctx_->config.fullSync, error, &ctx_->dbMutex)) return false;
+    {
+        // Sessions and grants that ran out while the server was down go at start.
+        std::lock_guard<std::mutex> lock(ctx_->dbMutex);
+        long long now = static_cast<long long>(ctx_->now());
+        Statement sessions = ctx_->db.prepare("DELETE FROM sessions WHERE expires_at <= ?1");
+        sessions.bind(1, now).run();
+        Statement grants = ctx_->db.prepare("DELETE FROM grants WHERE expires_at <= ?1");
+        grants.bind(1, now).run();
+    }
     for (const std::string& problem : ctx_->catalog.load(ctx_->config.contentDir, ctx_->config.packageDir))
         log("content: " + problem);
     log("content: " + std::to_string(ctx_->catalog.size()) + " machines");
