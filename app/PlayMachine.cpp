@@ -20,10 +20,14 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/MessageBox.h"
+#include "engine/base/Plist.h"
+#include "engine/base/String.h"
 #include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
@@ -119,7 +123,34 @@ class PlayMachineLayer : public engine::Layer {
             engine::log("play-machine: machine 1's probability file could not be fetched");
         if (!fetch(table->getUrlWheelProbabilityList(), folder + "WheelProbability.plist"))
             engine::log("play-machine: the wheel's probability file could not be fetched");
+        if (mapLevel >= 2) fetchMachine(*table, folder);
         user.empty() ? registerGuest() : login();
+    }
+
+    // The files the machine list names for machine n that are not here yet.
+    void fetchMachine(const DownLoadResourceUrl& table, const std::string& folder) {
+        engine::RefPtr<engine::Dictionary> list = engine::Plist::readDictionary(folder + "MapList.plist");
+        engine::Dictionary* machine = list ? list->dictionaryForKey(std::to_string(mapLevel)) : nullptr;
+        engine::Array* names = machine ? machine->arrayForKey("ResourceNames") : nullptr;
+        if (!names) {
+            engine::log("play-machine: the machine list has no machine %d", mapLevel);
+            return;
+        }
+        const std::string target = folder + "MapResource_" + std::to_string(mapLevel) + "/";
+        engine::FileUtils::createDirectory(target);
+        int fetched = 0;
+        for (size_t i = 0; i < names->count(); ++i) {
+            auto* name = dynamic_cast<engine::String*>(names->objectAtIndex(i));
+            if (!name) continue;
+            const std::string file = name->getString();
+            // A name from the server stays a file of the machine's folder.
+            if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+                continue;
+            if (engine::FileUtils::isFileExist(target + file)) continue;
+            const std::string url = table.getUrlMapfolderNosuffix() + std::to_string(mapLevel) + "/" + file;
+            if (fetch(url, target + file)) ++fetched;
+        }
+        engine::log("play-machine: %d files of machine %d fetched", fetched, mapLevel);
     }
 
     void login() {

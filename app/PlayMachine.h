@@ -10,7 +10,9 @@ class ScriptRunner;
 // registers this device's guest account through the real registration
 // request), stores the player's record and the automatic-login settings as a
 // login does, fetches what a login fetches for machine 1 (its probability
-// file and the wheel's), and opens machine N through the loading scene. It
+// file and the wheel's; for a machine from 2 up, the files of its folder that
+// the machine list names and that are not here yet), and opens machine N
+// through the loading scene. It
 // never plays without the server: a refused or failed sign-in ends in an
 // error.
 //

@@ -48,6 +48,8 @@ class UserInterfaceTopLayer;
 //   bet, minus one.
 // - Affordability with a bet or line count of 0 (a broken rules file) allows
 //   every step instead of dividing by zero.
+// - A result without a payline (the scatter and bonus results the spin
+//   controller lights in turn) only clears the line drawings.
 // - A payline button naming the line count already set still redraws its
 //   patterns: the press has cleared them.
 // - The boosters panel and the rules pages are not part of this build yet:
