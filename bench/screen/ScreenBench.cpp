@@ -12,6 +12,7 @@
 
 #include "account/PlayerData.h"
 #include "app/GameScene.h"
+#include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Array.h"
 #include "engine/base/FileUtils.h"
@@ -101,6 +102,12 @@ void run(benchmark::State& state, bool reelsSpinning, bool sparks = true) {
     state.counters["coins"] = coins;
     state.counters["emitters"] =
         static_cast<double>(c->getLinesLayer()->getParticleLayer()->getChildrenCount());
+    size_t particles = 0;
+    for (engine::Node* child : c->getLinesLayer()->getParticleLayer()->getChildren()) {
+        if (auto* emitter = dynamic_cast<engine::ParticleSystem*>(child))
+            particles += emitter->getParticleCount();
+    }
+    state.counters["particles"] = static_cast<double>(particles);
 }
 
 void BM_ShowerAndSparksFrame(benchmark::State& state) {
