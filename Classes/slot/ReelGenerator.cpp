@@ -79,6 +79,12 @@ void ReelGenerator::configure(const ProbabilityData& table, const bool restricte
         }
         repeatBelow_[reel] = reel >= 2 ? repeat : 0;
     }
+    for (int reel = 0; reel <= 5; ++reel) {
+        for (int n = 0; n < 14; ++n) {
+            const bool barred = (reel == 1 || reel == 5) && restricted_[n];
+            acceptAt_[reel][n] = isSpecial(n) && reel >= 1 && !barred ? acceptBelow_[n][reel] : 0;
+        }
+    }
 }
 
 void ReelGenerator::reportProblems(const std::string& file) const {

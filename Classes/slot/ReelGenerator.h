@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "slot/IconNumber.h"
 #include "slot/ProbabilityData.h"
@@ -32,6 +34,10 @@ class ReelGenerator {
     struct IsReduced : std::false_type {};
     template <class Draw>
     struct IsReduced<Draw, std::void_t<typename Draw::ReducedDraws>> : std::true_type {};
+    template <class Draw, class = void>
+    struct LooksAhead : std::false_type {};
+    template <class Draw>
+    struct LooksAhead<Draw, std::void_t<decltype(std::declval<Draw&>().ahead(size_t()))>> : std::true_type {};
 
   public:
     using ResultWindow = std::array<std::array<int, 3>, 5>;  // [reel][row], row 0 at the top
@@ -171,6 +177,10 @@ class ReelGenerator {
 
     template <class Draw>
     void fillResult(Draw& draw, ResultWindow& window) const {
+        if constexpr (LooksAhead<Draw>::value) {
+            fillResultAhead(draw, window);
+            return;
+        }
         uint32_t mask = 0;
         for (int row = 0; row < 3; ++row) {
             int n = specifyIconNumber(draw, mask, 1);
@@ -205,6 +215,110 @@ class ReelGenerator {
     }
 
   private:
+    // fillResult() for a source that hands out reduced draws a block at a time
+    // (FastDraw): the same steps as above on a pointer into the source's
+    // look-ahead, so that a draw costs a byte load instead of a call with its
+    // own refill test, and every step's thresholds are one look-up away. It
+    // takes exactly the draws the steps above take, in the same order;
+    // tests/slot/ReplayEqualityTest.cpp holds the two together. A search that
+    // runs past the look-ahead finishes in the step functions above.
+    template <class Draw>
+    void fillResultAhead(Draw& draw, ResultWindow& window) const {
+        // The most one position uses before its search: pick, acceptance, repeat.
+        constexpr std::ptrdiff_t kStep = 3;
+        const uint8_t* d = draw.ahead(Draw::kMaxAhead);
+        const uint8_t* start = d;
+        const uint8_t* end = d + Draw::kMaxAhead;
+        auto sync = [&] {
+            draw.skip(static_cast<size_t>(d - start));
+            d = start = draw.ahead(Draw::kMaxAhead);
+            end = d + Draw::kMaxAhead;
+        };
+        auto ensure = [&](std::ptrdiff_t count) {
+            if (end - d < count) sync();
+        };
+
+        uint32_t mask = 0;
+        for (int row = 0; row < 3; ++row) {
+            ensure(kStep);
+            const int pick = pick_[d[0]];
+            int n;
+            // acceptAt_ is 0 for "no pick" and for a restricted symbol on reels 1 and 5.
+            if (d[1] < acceptAt_[1][pick] && !(mask & bit(pick))) {
+                n = pick;
+                d += 2;
+            } else {
+                d += pick ? 2 : 1;
+                if (!(firstMask_ & ~mask)) {
+                    n = fallback(mask);
+                } else {
+                    const uint8_t* from = d;
+                    for (;;) {
+                        if (d == end) {
+                            sync();
+                            n = firstRowIcon(draw, mask, static_cast<int>(d - from));
+                            sync();
+                            break;
+                        }
+                        n = firstReel_[*d++];
+                        if (!((mask >> n) & 1u)) break;
+                    }
+                }
+            }
+            window[0][row] = n;
+            mask |= bit(n);
+        }
+
+        for (int reel = 2; reel <= 5; ++reel) {
+            const int* previous = window[reel - 2].data();
+            uint32_t chosenMask = 0;
+            uint32_t poolMask = bit(previous[0]) | bit(previous[1]) | bit(previous[2]);
+            int chosen[3];
+            for (int i = 0; i < 3; ++i) {
+                ensure(kStep);
+                const int pick = pick_[d[0]];
+                int n;
+                if (d[1] < acceptAt_[reel][pick] && !(chosenMask & bit(pick))) {
+                    n = pick;
+                    d += 2;
+                } else {
+                    d += pick ? 2 : 1;
+                    const int p = previous[i];
+                    if (*d++ < repeatBelow_[reel] && !isSpecial(p)) {
+                        n = p;
+                    } else if (!(flatMask_ & ~poolMask)) {
+                        n = fallback(poolMask);
+                    } else {
+                        const uint8_t* from = d;
+                        for (;;) {
+                            if (d == end) {
+                                sync();
+                                n = invalidOtherRowIcon(draw, poolMask, static_cast<int>(d - from));
+                                sync();
+                                break;
+                            }
+                            n = flat_[*d++];
+                            if (!((poolMask >> n) & 1u)) break;
+                        }
+                    }
+                }
+                chosen[i] = n;
+                chosenMask |= bit(n);
+                poolMask |= bit(n);
+            }
+            ensure(3);
+            const unsigned pa = d[0], pb = d[1], pc = d[2];
+            d += 3;
+            const unsigned key = (pa > pb) | (pa < pb) << 1 | (pa > pc) << 2 | (pb > pc) << 3;
+            const uint8_t* order = kShuffleOrders[key];
+            int* column = window[reel - 1].data();
+            column[0] = chosen[order[0]];
+            column[1] = chosen[order[1]];
+            column[2] = chosen[order[2]];
+        }
+        draw.skip(static_cast<size_t>(d - start));
+    }
+
     // The lowest ordinary symbol outside `mask` (a set never holds all ten).
     static int fallback(uint32_t mask) {
         for (int n = 1; n <= 10; ++n) {
@@ -218,6 +332,7 @@ class ReelGenerator {
     uint8_t pick_[100];
     uint8_t acceptBelow_[14][6];  // 0 for symbols that are not special
     uint8_t repeatBelow_[6];
+    uint8_t acceptAt_[6][14];  // [reel][pick]: acceptBelow_ with the reel 1 and 5 restriction applied
     bool restricted_[14];
     uint32_t firstMask_ = 0;
     uint32_t flatMask_ = 0;

@@ -5,24 +5,32 @@ void SlotMachineModel::configure(const Probability& probability, const LinesAllR
     pays_.configure(*probability.getIconManager());
     middleReelBonus_ = pays_.middleReelBonus();
     lineCells_.clear();
-    for (uint64_t& mask : linesByPair_) mask = 0;
+    for (auto& reel : linesOnRows_) {
+        for (uint64_t& mask : reel) mask = 0;
+    }
+    byMasks_ = true;
     for (size_t i = 0; i < rules.count(); ++i) {
         LinesRule* rule = rules.ruleAtIndex(i);
         if (rule->linesOfRules() > lines) continue;
         LineCells cells;
+        bool leftToRight = true;
         for (int k = 1; k <= 5; ++k) {
             LinesElement* element = rule->indexOfLines(k);
             cells.cell[k - 1] = static_cast<uint8_t>(element->getColumn() * 3 + element->getRow());
+            leftToRight = leftToRight && element->getColumn() == k - 1 && element->getRow() >= 0 &&
+                          element->getRow() < 3;
         }
         const size_t index = lineCells_.size();
         lineCells_.push_back(cells);
-        if (index >= 64) continue;
-        const int first = cells.cell[0];
-        const int second = cells.cell[1];
-        const bool leftToRight = first < 3 && second >= 3 && second < 6;
-        for (int pair = 0; pair < 9; ++pair) {
-            if (!leftToRight || (pair / 3 == first && 3 + pair % 3 == second))
-                linesByPair_[pair] |= 1ull << index;
+        if (!leftToRight || index >= 64) {
+            byMasks_ = false;
+            continue;
+        }
+        for (int reel = 0; reel < 5; ++reel) {
+            const int row = cells.cell[reel] - 3 * reel;
+            for (unsigned set = 0; set < 8; ++set) {
+                if (set & (1u << row)) linesOnRows_[reel][set] |= 1ull << index;
+            }
         }
     }
 }
