@@ -34,6 +34,7 @@ std::unique_ptr<SurfaceRenderer> SurfaceRenderer::create(float designWidth, floa
     if (!r->init()) return nullptr;
     r->setDesign(designWidth, designHeight, contentScale);
     r->setDefaultFramebuffer(r->fbo_);
+    r->setFlipScreen(true);
     r->setViewport({0, 0, r->width_, r->height_}, r->width_, r->height_);
     return r;
 }

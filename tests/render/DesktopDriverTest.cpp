@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "engine/2d/Layer.h"
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/desktop/DesktopDriver.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/SurfaceRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/TextField.h"
 
@@ -158,4 +163,51 @@ TEST_F(DesktopDriverTest, TypedTextAndBackspaceGoToTheEditedField) {
     EXPECT_EQ(field->getString(), "ab");
     EXPECT_FALSE(field->isAttached());
     EXPECT_EQ(backs, 1);
+}
+
+// One renderer behind both: the window's frame and the headless surface's are
+// the same pixels.
+TEST_F(DesktopDriverTest, WindowFrameEqualsTheHeadlessFrame) {
+    window_.reset();
+    window_ = Window::create("test", 960, 640, 480, 320, 2.0f);
+    ASSERT_NE(window_, nullptr);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B{20, 40, 90, 255}, 480, 320));
+    std::vector<uint8_t> px(64 * 64 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = uint8_t(i % 251);
+        px[i + 1] = 128;
+        px[i + 2] = uint8_t(255 - i % 199);
+        px[i + 3] = 255;
+    }
+    Sprite* s = Sprite::createWithTexture(Texture2D::createWithPixels(64, 64, px));
+    s->setPosition(130.25f, 90);
+    s->setRotation(30);
+    s->setOpacity(200);
+    scene->addChild(s);
+    Director::getInstance()->runWithScene(scene);
+
+    std::string path = testing::TempDir() + "window-frame.png";
+    DesktopDriver driver(*window_, nullptr);
+    driver.screenshotAt(0.0, path);
+    driver.run(0.2);
+    std::string bytes;
+    std::vector<uint8_t> fromWindow;
+    int w = 0, h = 0;
+    ASSERT_TRUE(FileUtils::readFile(path, bytes));
+    ASSERT_TRUE(PngWriter::decode(bytes, fromWindow, w, h));
+
+    Director::getInstance()->setRenderer(nullptr);
+    auto surface = SurfaceRenderer::create(480, 320, 2.0f);
+    ASSERT_NE(surface, nullptr);
+    surface->beginFrame();
+    scene->visit(*surface, AffineTransform::identity(), 1.0f);
+    surface->endFrame();
+    std::vector<uint8_t> headless;
+    ASSERT_TRUE(surface->readPixels(headless));
+    ASSERT_EQ(w, surface->pixelWidth());
+    ASSERT_EQ(h, surface->pixelHeight());
+    EXPECT_TRUE(fromWindow == headless);
+    Director::getInstance()->reset();
+    surface.reset();
 }

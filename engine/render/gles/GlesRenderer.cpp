@@ -171,11 +171,23 @@ void GlesRenderer::setViewport(PixelRect viewport, int framebufferWidth, int fra
     fbHeight_ = framebufferHeight;
 }
 
+int GlesRenderer::glRowOf(const Target& t, int y, int height) const {
+    // A flipped screen keeps rows top first in memory: mirror bottom-up rectangles.
+    return (!t.gpu && flipScreen_) ? fbHeight_ - (y + height) : y;
+}
+
 void GlesRenderer::bindTarget(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.gpu ? t.gpu->fbo : defaultFbo_);
-    glViewport(t.viewport.x, t.viewport.y, t.viewport.width, t.viewport.height);
+    glViewport(t.viewport.x, glRowOf(t, t.viewport.y, t.viewport.height), t.viewport.width,
+               t.viewport.height);
     glUseProgram(program_);
-    glUniform4f(locProj_, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
+    if (!t.gpu && flipScreen_)
+        glUniform4f(locProj_, 2.0f / t.designW, -2.0f / t.designH, -1.0f, 1.0f);
+    else
+        glUniform4f(locProj_, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
+    // The screen is opaque: its alpha stays at the cleared 1, so a read-back
+    // needs no fixing. Render textures keep their alpha (masks depend on it).
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, t.gpu ? GL_TRUE : GL_FALSE);
     applyScissor(t);
 }
 
@@ -186,7 +198,7 @@ void GlesRenderer::applyScissor(const Target& t) {
     }
     const PixelRect& r = t.clips.back();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(r.x, r.y, r.width, r.height);
+    glScissor(r.x, glRowOf(t, r.y, r.height), r.width, r.height);
 }
 
 void GlesRenderer::ensureTarget() {
@@ -206,6 +218,7 @@ void GlesRenderer::beginFrame() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, fbWidth_, fbHeight_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (screenDrawing_) {
         glClearColor(clearColor_.r / 255.0f, clearColor_.g / 255.0f, clearColor_.b / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -262,6 +275,7 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
                 log("renderer: render target %dx%d is incomplete", w, h);
             glClearColor(0, 0, 0, 0);
             glDisable(GL_SCISSOR_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glViewport(0, 0, w, h);
             glClear(GL_COLOR_BUFFER_BIT);
             g->width = w;
@@ -519,18 +533,23 @@ bool GlesRenderer::readViewport(std::vector<uint8_t>& rgba, int& width, int& hei
     height = viewport_.height;
     if (width <= 0 || height <= 0) return false;
     size_t row = size_t(width) * 4;
-    // Kept between calls: a fresh 2.4 MB buffer per screenshot costs page faults.
-    readScratch_.resize(row * size_t(height));
+    Target screen{nullptr, designW_, designH_, viewport_, {}};
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(viewport_.x, viewport_.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
-    if (!targets_.empty()) bindTarget(targets_.back());
-    rgba.resize(readScratch_.size());
-    for (int y = 0; y < height; ++y) {
-        uint8_t* dst = &rgba[size_t(y) * row];
-        std::memcpy(dst, &readScratch_[size_t(height - 1 - y) * row], row);
-        for (size_t i = 3; i < row; i += 4) dst[i] = 255;
+    if (flipScreen_) {
+        // Drawn upside down already: GL's bottom-up rows are the image's top-down ones.
+        rgba.resize(row * size_t(height));
+        glReadPixels(viewport_.x, glRowOf(screen, viewport_.y, height), width, height, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
+    } else {
+        // Kept between calls: a fresh 2.4 MB buffer per screenshot costs page faults.
+        readScratch_.resize(row * size_t(height));
+        glReadPixels(viewport_.x, viewport_.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
+        rgba.resize(readScratch_.size());
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&rgba[size_t(y) * row], &readScratch_[size_t(height - 1 - y) * row], row);
     }
+    if (!targets_.empty()) bindTarget(targets_.back());
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -47,6 +47,9 @@ class GlesRenderer : public Renderer {
     void setDesign(float width, float height, float contentScale);
     void setViewport(PixelRect viewport, int framebufferWidth, int framebufferHeight);
     void setDefaultFramebuffer(unsigned fbo) { defaultFbo_ = fbo; }
+    // Off-screen only: draw the screen upside down in GL terms, so its rows lie
+    // in memory top first and a read-back is one copy with no flipping.
+    void setFlipScreen(bool on) { flipScreen_ = on; }
     void setClearColor(Color4B c) { clearColor_ = c; }
     const PixelRect& viewport() const { return viewport_; }
     // Off: frames draw nothing on screen, only into render textures (which
@@ -106,6 +109,7 @@ class GlesRenderer : public Renderer {
     void ensureTarget();
     void bindTarget(const Target& t);
     void applyScissor(const Target& t);
+    int glRowOf(const Target& t, int y, int height) const;
     void setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, BlendFunc blend);
     bool pixelExact(const Quad* quads, size_t count, int texW, int texH) const;
 
@@ -119,6 +123,7 @@ class GlesRenderer : public Renderer {
     unsigned defaultFbo_ = 0;
     int maxTextureSize_ = 2048;
     bool screenDrawing_ = true;
+    bool flipScreen_ = false;
     Color4B clearColor_{0, 0, 0, 255};
 
     std::vector<Target> targets_;  // [0] is the default framebuffer
