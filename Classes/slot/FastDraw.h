@@ -90,7 +90,9 @@ class FastDraw {
     // Moves the draws not yet taken to the front and appends whole generator
     // steps behind them, so the sequence of draws is the same whenever and
     // however often the block is refilled (one draw at a time or looking ahead).
-    void refill() {
+    // Out of line: it runs once every few hundred draws, and inlined at every
+    // draw site it would crowd the rules' loops.
+    __attribute__((noinline)) void refill() {
         const size_t kept = end_ - next_;
         std::memmove(block_, block_ + next_, kept);
         uint64_t state = state_;

@@ -224,23 +224,29 @@ class ReelGenerator {
     // runs past the look-ahead finishes in the step functions above.
     template <class Draw>
     void fillResultAhead(Draw& draw, ResultWindow& window) const {
-        // The most one position uses before its search: pick, acceptance, repeat.
-        constexpr std::ptrdiff_t kStep = 3;
+        // A reel takes at most 12 draws outside its searches (pick, acceptance and
+        // repeat for three positions, three for the shuffle). Each reel starts with
+        // kReel draws in hand and its searches stop 12 short of the end, so the
+        // fixed draws never need a test; a search that reaches that point finishes
+        // in the step functions above, which leave a fresh look-ahead behind.
+        constexpr std::ptrdiff_t kFixed = 12;
+        constexpr std::ptrdiff_t kReel = 32;
+        static_assert(Draw::kMaxAhead >= kReel, "a reel needs its draws in hand");
         const uint8_t* d = draw.ahead(Draw::kMaxAhead);
         const uint8_t* start = d;
-        const uint8_t* end = d + Draw::kMaxAhead;
+        const uint8_t* limit = d + Draw::kMaxAhead - kFixed;
         auto sync = [&] {
             draw.skip(static_cast<size_t>(d - start));
             d = start = draw.ahead(Draw::kMaxAhead);
-            end = d + Draw::kMaxAhead;
+            limit = d + Draw::kMaxAhead - kFixed;
         };
-        auto ensure = [&](std::ptrdiff_t count) {
-            if (end - d < count) sync();
+        auto ensure = [&] {
+            if (limit - d < kReel - kFixed) sync();
         };
 
+        ensure();
         uint32_t mask = 0;
         for (int row = 0; row < 3; ++row) {
-            ensure(kStep);
             const int pick = pick_[d[0]];
             int n;
             // acceptAt_ is 0 for "no pick" and for a restricted symbol on reels 1 and 5.
@@ -254,7 +260,7 @@ class ReelGenerator {
                 } else {
                     const uint8_t* from = d;
                     for (;;) {
-                        if (d == end) {
+                        if (d >= limit) {
                             sync();
                             n = firstRowIcon(draw, mask, static_cast<int>(d - from));
                             sync();
@@ -274,8 +280,8 @@ class ReelGenerator {
             uint32_t chosenMask = 0;
             uint32_t poolMask = bit(previous[0]) | bit(previous[1]) | bit(previous[2]);
             int chosen[3];
+            ensure();
             for (int i = 0; i < 3; ++i) {
-                ensure(kStep);
                 const int pick = pick_[d[0]];
                 int n;
                 if (d[1] < acceptAt_[reel][pick] && !(chosenMask & bit(pick))) {
@@ -291,7 +297,7 @@ class ReelGenerator {
                     } else {
                         const uint8_t* from = d;
                         for (;;) {
-                            if (d == end) {
+                            if (d >= limit) {
                                 sync();
                                 n = invalidOtherRowIcon(draw, poolMask, static_cast<int>(d - from));
                                 sync();
@@ -306,7 +312,6 @@ class ReelGenerator {
                 chosenMask |= bit(n);
                 poolMask |= bit(n);
             }
-            ensure(3);
             const unsigned pa = d[0], pb = d[1], pc = d[2];
             d += 3;
             const unsigned key = (pa > pb) | (pa < pb) << 1 | (pa > pc) << 2 | (pb > pc) << 3;
