@@ -1,7 +1,5 @@
 #include "PlayMachine.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,9 @@
 #include "app/GameScene.h"
 #include "app/SceneControl.h"
 #include "content/DLMRQueue.h"
+#include "content/DownLoad.h"
+#include "content/DownLoadMapIconAndPro.h"
+#include "content/DownLoadProperty.h"
 #include "content/DownLoadResourceUrl.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
@@ -52,37 +53,6 @@ std::string avatarName(int n) {
     return name;
 }
 
-size_t writeToFile(char* data, size_t size, size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<FILE*>(file));
-}
-
-// One file fetched whole into `path` (replaced only when the transfer worked).
-bool fetch(const std::string& url, const std::string& path) {
-    const std::string part = path + ".part";
-    FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file) return false;
-    CURL* handle = curl_easy_init();
-    long status = 0;
-    CURLcode code = CURLE_FAILED_INIT;
-    if (handle) {
-        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &writeToFile);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, file);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT, 60L);
-        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip");
-        code = curl_easy_perform(handle);
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_cleanup(handle);
-    }
-    std::fclose(file);
-    if (code != CURLE_OK || status != 200 || std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        return false;
-    }
-    return true;
-}
-
 void fail(const std::string& why) {
     state_ = PlayMachine::State::Failed;
     failure_ = why;
@@ -117,13 +87,11 @@ class PlayMachineLayer : public engine::Layer {
             return;
         }
         if (DLMRQueue* queue = DLMRQueue::shareDefault()) queue->initResourceProperty();
-        const std::string folder = engine::FileUtils::getWritablePath() + "MapResource/";
-        engine::FileUtils::createDirectory(folder);
-        if (!fetch(table->getUrlProbabilityList(), folder + "Probability.plist"))
-            engine::log("play-machine: machine 1's probability file could not be fetched");
-        if (!fetch(table->getUrlWheelProbabilityList(), folder + "WheelProbability.plist"))
-            engine::log("play-machine: the wheel's probability file could not be fetched");
-        if (mapLevel >= 2) fetchMachine(*table, folder);
+        // What the login scene's worker fetches, then the machine's own files.
+        DownLoadMapIconAndPro::downLoadMapIcon();
+        DownLoadMapIconAndPro::downLoadWheel();
+        DownLoadMapIconAndPro::downLoadFirstMapPro();
+        if (mapLevel >= 2) fetchMachine(*table, engine::FileUtils::getWritablePath() + "MapResource/");
         user.empty() ? registerGuest() : login();
     }
 
@@ -146,9 +114,10 @@ class PlayMachineLayer : public engine::Layer {
             // A name from the server stays a file of the machine's folder.
             if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
                 continue;
-            if (engine::FileUtils::isFileExist(target + file)) continue;
-            const std::string url = table.getUrlMapfolderNosuffix() + std::to_string(mapLevel) + "/" + file;
-            if (fetch(url, target + file)) ++fetched;
+            DownLoadProperty job;
+            job.localPath = target + file;
+            job.url = table.getUrlMapfolderNosuffix() + std::to_string(mapLevel) + "/" + file;
+            if (DownLoad::startDownLoadRetrying(&job) == 2) ++fetched;
         }
         engine::log("play-machine: %d files of machine %d fetched", fetched, mapLevel);
     }
@@ -222,6 +191,7 @@ class PlayMachineLayer : public engine::Layer {
         PlayerInfo* info = player->getPlayerInfo();
         FileOperation::setUserInfo(info->getUserName(false), std::to_string(info->getUserGrade()),
                                    info->getTotalMoney());
+        if (DLMRQueue* queue = DLMRQueue::shareDefault()) queue->start();
         state_ = PlayMachine::State::SignedIn;
         engine::log("play-machine: signed in, opening machine %d", mapLevel);
         if (SceneControl* scenes = SceneControl::shareScene()) scenes->goLoadingScene(mapLevel);

@@ -17,9 +17,11 @@ class ScriptRunner;
 // error.
 //
 // Decisions:
-// - The URL table and the two probability files are fetched on the main
-//   thread before the first frame of the sign-in: this path is for people
-//   and scripts, and nothing is on screen to keep moving yet.
+// - The URL table, the icons, the wheel's and machine 1's probability files
+//   (and for a machine from 2 up its whole folder) are fetched on the main
+//   thread before the sign-in is sent: this path is for people and scripts,
+//   and nothing is on screen to keep moving yet. After the sign-in the
+//   download queue starts, as after a login.
 // - The password is never logged or printed; the stored copy is protected
 //   like the login's.
 class PlayMachine {

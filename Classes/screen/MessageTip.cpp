@@ -8,6 +8,7 @@
 #include "app/MusicManager.h"
 #include "app/PathHandler.h"
 #include "app/ScreenPointConvert.h"
+#include "content/DownLoadMapIconAndPro.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
@@ -233,7 +234,10 @@ void MessageTip::upgradeGoNextMap() {
     upgradeBackground_ = nullptr;
     answered();
     const int next = currentMapLevel() + 1;
-    if (probabilityDownload()) probabilityDownload()(next);
+    if (probabilityDownload())
+        probabilityDownload()(next);
+    else
+        DownLoadMapIconAndPro::downLoadProbability(next);
     if (delegate_) delegate_->messageTipForGoNextLevelMap(next);
 }
 

@@ -23,9 +23,9 @@ class MessageTipDelegate;
 // Decisions:
 // - The panels' pictures are shared art and are found by plain file name, so
 //   the lobby's bonus panel needs no machine.
-// - "Go to the new machine" starts the next machine's probability download
-//   through setProbabilityDownload(); until the download queue provides one,
-//   the loading scene of that machine fetches what it needs.
+// - "Go to the new machine" fetches the next machine's probability and layout
+//   files (DownLoadMapIconAndPro::downLoadProbability) before it reports the
+//   choice, so the loading scene that follows finds them.
 class MessageTip : public engine::Layer {
   public:
     enum Tag { TagBackground = 2, TagMenu = 3 };
@@ -61,7 +61,7 @@ class MessageTip : public engine::Layer {
     bool isNextMapReady() const { return ready_; }
     engine::Sprite* getUpgradeBackground() const { return upgradeBackground_; }
 
-    // Starts the download of machine n's probability file (the download queue installs it).
+    // Replaces the fetch of machine n's probability file (tests); null restores it.
     static void setProbabilityDownload(std::function<void(int)> download);
 
     static constexpr float kUpgradeCloseSeconds = 4.0f;
