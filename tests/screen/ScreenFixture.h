@@ -40,6 +40,11 @@ class RecordingGameInfo : public GameInfoDelegate {
         calls.push_back("leaveUPMessageTip " + std::to_string(level));
     }
     void enterShopLayer(ShopLayerDeleaget*) override { calls.push_back("enterShopLayer"); }
+    void exitShopLayer() override { calls.push_back("exitShopLayer"); }
+    void enterWheelGame(WheelGameDelegate*) override { calls.push_back("enterWheelGame"); }
+    void exitWheelGame() override { calls.push_back("exitWheelGame"); }
+    void enterGameSetLayer(GameSetDelegate*) override { calls.push_back("enterGameSetLayer"); }
+    void exitGameSetLayer() override { calls.push_back("exitGameSetLayer"); }
     int count(const std::string& call) const {
         int n = 0;
         for (const auto& c : calls) n += c == call;

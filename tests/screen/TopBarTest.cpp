@@ -144,3 +144,34 @@ TEST_F(ScreenFixture, ExperienceBarFullSnapsBackAndTheLightFades) {
     h_.step(1.1f);
     EXPECT_EQ(ui_->getTopBar()->getChildByTag(UserInterfaceTopLayer::TagExperienceLight), nullptr);
 }
+
+TEST_F(ScreenFixture, TopBarButtonsOpenTheirPanelsAndTheCloseBringsTheButtonsBack) {
+    record("1000");
+    build();
+    struct Case {
+        int button;
+        const char* opened;
+        void (*close)(UserInterfaceController*);
+        const char* closed;
+    };
+    const Case cases[] = {
+        {UserInterfaceTopLayer::BtnShop, "enterShopLayer",
+         [](UserInterfaceController* c) { c->exitShopLayer(); }, "exitShopLayer"},
+        {UserInterfaceTopLayer::BtnWheel, "enterWheelGame",
+         [](UserInterfaceController* c) { c->exitWheelLayer(); }, "exitWheelGame"},
+        {UserInterfaceTopLayer::BtnSet, "enterGameSetLayer",
+         [](UserInterfaceController* c) { c->exitGameSet(); }, "exitGameSetLayer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        tapNode(topButton(c.button));
+        EXPECT_EQ(game_.count(c.opened), 1);
+        EXPECT_TRUE(ui_->isSpinning()) << "the screen's buttons are off under the panel";
+        tapNode(panelButton(UserInterfaceLayer::BtnSpin));
+        EXPECT_EQ(game_.count("startTurn"), 0);
+        c.close(ui_);
+        EXPECT_EQ(game_.count(c.closed), 1);
+        EXPECT_FALSE(ui_->isSpinning());
+    }
+    EXPECT_TRUE(ui_->isPlayEnabled()) << "closing the store lets play come back";
+}
