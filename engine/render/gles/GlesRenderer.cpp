@@ -234,7 +234,11 @@ void GlesRenderer::beginFrame() {
 void GlesRenderer::endFrame() {
     flush();
     // A render target left open by a faulty visit must not swallow the next frame.
-    targets_.resize(1);
+    if (targets_.size() > 1) {
+        log("renderer: a render target was left open at the end of the frame");
+        targets_.resize(1);
+        bindTarget(targets_.back());
+    }
     drawCallsLast_ = drawCalls_;
 }
 
