@@ -5,8 +5,10 @@
 namespace engine {
 
 AutoreleasePool& AutoreleasePool::shared() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects still waiting for a drain at exit stay reachable
+    // (no false leak reports), and no destructor runs during static teardown.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::addObject(Ref* object) {
