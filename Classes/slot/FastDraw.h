@@ -4,51 +4,33 @@
 #include <cstdint>
 #include <cstring>
 
-// FastDraw's relabelling of multiply-shift buckets (see FastDraw).
-struct FastDrawRelabel {
-    uint8_t to[100];
-    constexpr FastDrawRelabel() : to() {
-        for (int b = 0; b < 100; ++b) {
-            const int q = b / 25, t = b % 25;
-            to[b] = static_cast<uint8_t>(t == 24 ? 96 + q : 24 * q + t);
-        }
-    }
-
-    // True when every draw d has as many 32-bit values behind it as u mod 100 = d has.
-    constexpr bool keepsTheOdds() const {
-        uint64_t count[100] = {};
-        for (uint64_t b = 0; b < 100; ++b) {
-            // (u * 100) >> 32 == b exactly for u in [ceil(b 2^32 / 100), ceil((b + 1) 2^32 / 100)).
-            const uint64_t from = ((b << 32) + 99) / 100;
-            const uint64_t until = (((b + 1) << 32) + 99) / 100;
-            count[to[b]] += until - from;
-        }
-        for (uint64_t d = 0; d < 100; ++d) {
-            const uint64_t modCount = (1ull << 32) / 100 + (d < (1ull << 32) % 100 ? 1 : 0);
-            if (count[d] != modCount) return false;
-        }
-        return true;
-    }
-};
-inline constexpr FastDrawRelabel kFastDrawRelabel{};
-static_assert(kFastDrawRelabel.keepsTheOdds(), "the relabelled buckets must have u mod 100's distribution");
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The simulator's draw source. It hands out draws already reduced to
 // u mod 100 (ReelGenerator uses them as they are), made a block at a time so
-// that the rules can look ahead (see ahead()) and the generator's loop runs
-// without a branch per draw.
+// that the rules can look ahead (see ahead()) and making them is a loop the
+// compiler turns into vector code.
 //
-// Each step of a 64-bit multiply-mix generator (a Weyl sequence through a
-// 128-bit multiply, as in wyrand) gives two uniform 32-bit values u. A value
-// becomes its hundredth by a multiply-shift, (u * 100) >> 32, instead of a
-// division. That bucket is not u mod 100, but it has the same distribution once
-// relabelled: of the 2^32 values of u, u mod 100 takes each of 0 ... 95 exactly
-// 42949673 times and each of 96 ... 99 42949672 times, while the bucket of
-// 25q + t (q = 0 ... 3, t = 0 ... 24) is short, 42949672 values, exactly when
-// t = 24. the relabelling sends bucket 25q + t to 24q + t and the four short buckets
-// to 96 + q; a static_assert checks the counts for all hundred. So a
-// draw has precisely the chances arc4random() % 100 has, and every comparison
-// the rules make on it keeps its odds.
+// The odds. A draw is made from a uniform 32-bit value u by a multiply-shift,
+// (u * 100) >> 32, instead of a division. That bucket is not u mod 100, but it
+// has the same distribution once relabelled: of the 2^32 values of u,
+// u mod 100 takes each of 0 ... 95 exactly 42949673 times and each of
+// 96 ... 99 42949672 times, while bucket 25q + t (q = 0 ... 3, t = 0 ... 24)
+// is short, 42949672 values, exactly when t = 24. relabel() sends bucket
+// 25q + t to 24q + t and the four short buckets to 96 + q; the static_assert
+// below counts all hundred. So a draw has precisely the chances
+// arc4random() % 100 has, and every comparison the rules make keeps its odds.
+//
+// The bits. u is two independent uniform 16-bit halves, so the bucket is
+// worked out in 16-bit lanes: with hi * 100 = A * 2^16 + a (A, a < 2^16) and
+// b = (lo * 100) >> 16, the bucket is A plus the carry out of a + b. Both
+// halves come from a 64-bit multiply-mix generator (a Weyl sequence through a
+// 128-bit multiply, as in wyrand): a chunk of 32 draws takes 16 steps, his from
+// the first eight and los from the last eight. Blocks are refilled in whole
+// chunks, so the sequence of draws does not depend on when the block is
+// refilled or how far a caller looks ahead.
 //
 // Streams of one seed are independent, which lets a run split into shards that
 // any number of threads play in any order and still merge to the same figures.
@@ -80,33 +62,106 @@ class FastDraw {
     }
     void skip(size_t count) { next_ += count; }
 
-  private:
-    static constexpr size_t kBlock = 512;
-
-    static uint8_t hundredth(uint32_t u) {
-        return kFastDrawRelabel.to[(static_cast<uint64_t>(u) * 100u) >> 32];
+    // The draw for bucket (u * 100) >> 32 (see above).
+    static constexpr unsigned relabel(unsigned bucket) {
+        const unsigned q = (bucket * 2622u) >> 16;  // bucket / 25 for buckets below 100
+        const unsigned t = bucket - 25u * q;
+        return t == 24u ? 96u + q : bucket - q;
     }
 
-    // Moves the draws not yet taken to the front and appends whole generator
-    // steps behind them, so the sequence of draws is the same whenever and
-    // however often the block is refilled (one draw at a time or looking ahead).
+    // True when every draw d has as many 32-bit values behind it as u mod 100 = d has.
+    static constexpr bool relabelKeepsTheOdds() {
+        uint64_t count[100] = {};
+        for (uint64_t b = 0; b < 100; ++b) {
+            if (relabel(static_cast<unsigned>(b)) != (b % 25 == 24 ? 96 + b / 25 : 24 * (b / 25) + b % 25))
+                return false;
+            // (u * 100) >> 32 == b exactly for u in [ceil(b 2^32 / 100), ceil((b + 1) 2^32 / 100)).
+            const uint64_t from = ((b << 32) + 99) / 100;
+            const uint64_t until = (((b + 1) << 32) + 99) / 100;
+            count[relabel(static_cast<unsigned>(b))] += until - from;
+        }
+        for (uint64_t d = 0; d < 100; ++d) {
+            const uint64_t modCount = (1ull << 32) / 100 + (d < (1ull << 32) % 100 ? 1 : 0);
+            if (count[d] != modCount) return false;
+        }
+        return true;
+    }
+
+    // The draw for u = hi * 2^16 + lo, as a chunk computes it.
+    static uint8_t drawFor(uint16_t hi, uint16_t lo) {
+        const uint32_t wide = static_cast<uint32_t>(hi) * 100u;
+        const uint16_t high = static_cast<uint16_t>(wide >> 16);
+        const uint16_t low = static_cast<uint16_t>(wide);
+        const uint16_t fraction = static_cast<uint16_t>((static_cast<uint32_t>(lo) * 100u) >> 16);
+        const uint16_t sum = static_cast<uint16_t>(low + fraction);
+        const uint16_t bucket = static_cast<uint16_t>(high + (sum < fraction ? 1 : 0));
+        const uint16_t q = static_cast<uint16_t>((static_cast<uint32_t>(bucket) * 2622u) >> 16);
+        const uint16_t t = static_cast<uint16_t>(bucket - 25u * q);
+        return static_cast<uint8_t>(t == 24u ? 96u + q : bucket - q);
+    }
+
+  private:
+    static constexpr size_t kBlock = 512;
+    static constexpr size_t kChunk = 32;  // a multiple of 16 (the vector loop stores 16 at a time)
+
     // Out of line: it runs once every few hundred draws, and inlined at every
     // draw site it would crowd the rules' loops.
     __attribute__((noinline)) void refill() {
         const size_t kept = end_ - next_;
         std::memmove(block_, block_ + next_, kept);
-        uint64_t state = state_;
         size_t i = kept;
-        for (; i + 2 <= kBlock; i += 2) {
-            state += 0xA0761D6478BD642Full;
-            const __uint128_t m = static_cast<__uint128_t>(state) * (state ^ 0xE7037ED1A0B428DBull);
-            const uint64_t r = static_cast<uint64_t>(m >> 64) ^ static_cast<uint64_t>(m);
-            block_[i] = hundredth(static_cast<uint32_t>(r));
-            block_[i + 1] = hundredth(static_cast<uint32_t>(r >> 32));
-        }
-        state_ = state;
+        for (; i + kChunk <= kBlock; i += kChunk) makeChunk(block_ + i);
         next_ = 0;
         end_ = i;
+    }
+
+    void makeChunk(uint8_t* out) {
+        uint64_t steps[2 * kChunk / 4];
+        uint64_t state = state_;
+        for (uint64_t& r : steps) {
+            state += 0xA0761D6478BD642Full;
+            const __uint128_t m = static_cast<__uint128_t>(state) * (state ^ 0xE7037ED1A0B428DBull);
+            r = static_cast<uint64_t>(m >> 64) ^ static_cast<uint64_t>(m);
+        }
+        state_ = state;
+        // The steps' bytes read as 16-bit halves in memory order (on the
+        // little-endian hosts we run on, half 4k + j is bits 16j ... 16j + 15 of
+        // step k): his are halves 0 ... 31, los 32 ... 63.
+#if defined(__SSE2__)
+        // drawFor() eight lanes at a time. The lanes are built from the steps in
+        // registers: a 16-byte load of two 8-byte stores would stall.
+        const __m128i k100 = _mm_set1_epi16(100), k2622 = _mm_set1_epi16(2622), k25 = _mm_set1_epi16(25);
+        const __m128i k24 = _mm_set1_epi16(24), k96 = _mm_set1_epi16(96), one = _mm_set1_epi16(1);
+        const __m128i zero = _mm_setzero_si128();
+        __m128i draws[2];
+        constexpr size_t kLos = kChunk / 4;  // the step holding the first lo
+        for (size_t j = 0; j < kChunk; j += 8) {
+            const size_t k = j / 4;
+            const __m128i hi =
+                _mm_set_epi64x(static_cast<long long>(steps[k + 1]), static_cast<long long>(steps[k]));
+            const __m128i lo = _mm_set_epi64x(static_cast<long long>(steps[kLos + k + 1]),
+                                              static_cast<long long>(steps[kLos + k]));
+            const __m128i high = _mm_mulhi_epu16(hi, k100);
+            const __m128i fraction = _mm_mulhi_epu16(lo, k100);
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(hi, k100), fraction);
+            // All ones where the sum did not wrap (fraction <= sum), so bucket = high + 1 - 1.
+            const __m128i noCarry = _mm_cmpeq_epi16(_mm_subs_epu16(fraction, sum), zero);
+            const __m128i bucket = _mm_add_epi16(_mm_add_epi16(high, one), noCarry);
+            const __m128i q = _mm_mulhi_epu16(bucket, k2622);
+            const __m128i t = _mm_sub_epi16(bucket, _mm_mullo_epi16(q, k25));
+            const __m128i shortBucket = _mm_cmpeq_epi16(t, k24);
+            const __m128i plain = _mm_sub_epi16(bucket, q);
+            const __m128i moved = _mm_sub_epi16(_mm_add_epi16(k96, q), plain);
+            draws[(j / 8) & 1] = _mm_add_epi16(plain, _mm_and_si128(shortBucket, moved));
+            if ((j / 8) & 1)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j - 8),
+                                 _mm_packus_epi16(draws[0], draws[1]));
+        }
+#else
+        uint16_t halves[2 * kChunk];
+        std::memcpy(halves, steps, sizeof halves);
+        for (size_t j = 0; j < kChunk; ++j) out[j] = drawFor(halves[j], halves[kChunk + j]);
+#endif
     }
 
     uint64_t state_;
@@ -114,3 +169,5 @@ class FastDraw {
     size_t end_ = 0;  // block_[next_, end_) are the draws not yet taken
     uint8_t block_[kBlock];
 };
+
+static_assert(FastDraw::relabelKeepsTheOdds(), "the relabelled buckets must have u mod 100's distribution");

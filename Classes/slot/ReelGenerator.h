@@ -248,13 +248,17 @@ class ReelGenerator {
         uint32_t mask = 0;
         for (int row = 0; row < 3; ++row) {
             const int pick = pick_[d[0]];
-            int n;
-            // acceptAt_ is 0 for "no pick" and for a restricted symbol on reels 1 and 5.
-            if (d[1] < acceptAt_[1][pick] && !(mask & bit(pick))) {
-                n = pick;
+            int n = 0;
+            // A branch, not a select: most positions pick nothing, and a predicted
+            // branch keeps the next draw's address off the chain of loads.
+            if (__builtin_expect(pick != 0, 0)) {
+                // acceptAt_ is 0 for a restricted symbol on reels 1 and 5.
+                if (d[1] < acceptAt_[1][pick] && !(mask & bit(pick))) n = pick;
                 d += 2;
             } else {
-                d += pick ? 2 : 1;
+                d += 1;
+            }
+            if (!n) {
                 if (!(firstMask_ & ~mask)) {
                     n = fallback(mask);
                 } else {
@@ -283,12 +287,14 @@ class ReelGenerator {
             ensure();
             for (int i = 0; i < 3; ++i) {
                 const int pick = pick_[d[0]];
-                int n;
-                if (d[1] < acceptAt_[reel][pick] && !(chosenMask & bit(pick))) {
-                    n = pick;
+                int n = 0;
+                if (__builtin_expect(pick != 0, 0)) {
+                    if (d[1] < acceptAt_[reel][pick] && !(chosenMask & bit(pick))) n = pick;
                     d += 2;
                 } else {
-                    d += pick ? 2 : 1;
+                    d += 1;
+                }
+                if (!n) {
                     const int p = previous[i];
                     if (*d++ < repeatBelow_[reel] && !isSpecial(p)) {
                         n = p;
