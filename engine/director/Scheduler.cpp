@@ -29,7 +29,8 @@ struct Scheduler::Timer {
     Callback callback;
     double interval = 0;
     double delay = 0;
-    double elapsed = 0;
+    double elapsed = 0;     // towards the next firing; keeps the remainder past `due`
+    double sinceFired = 0;  // what the next call is handed: each moment is reported once
     unsigned repeat = 0;
     unsigned fired = 0;
     bool inDelay = false;
@@ -238,9 +239,13 @@ void Scheduler::update(float rawDt) {
             Timer* t = entry->timers[j].get();
             if (t->dead) continue;
             t->elapsed += dt;
+            t->sinceFired += dt;
             double due = t->inDelay ? t->delay : t->interval;
             if (t->elapsed + kEpsilon < due) continue;
-            const float passed = static_cast<float>(t->elapsed);
+            // The remainder kept in `elapsed` only brings the next firing forward;
+            // it was handed out with this call and is not handed out again.
+            const float passed = static_cast<float>(t->sinceFired);
+            t->sinceFired = 0;
             t->elapsed -= due;
             if (t->inDelay) t->inDelay = false;
             // No catching up: a timer faster than the frame keeps no backlog.

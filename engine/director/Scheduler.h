@@ -17,7 +17,8 @@ class Ref;
 // A timer fires when the time accumulated since its last call reaches its
 // interval, and at most once per frame: an interval shorter than the frame
 // fires every frame and never catches up. The callback receives the time
-// accumulated since its previous call. Removing or adding timers and targets
+// passed since its previous call (or since it was scheduled), so the values a
+// timer is handed add up to the time that passed up to its last call. Removing or adding timers and targets
 // from inside a callback is safe; additions take effect from the next frame.
 class Scheduler {
   public:

@@ -33,6 +33,38 @@ TEST_F(SchedulerFixture, TimerShorterThanAFrameFiresOncePerFrame) {
     EXPECT_EQ(calls, 30);
 }
 
+// A timer is handed the time since its previous call, never a remainder it
+// was already handed: its dts add up to the clock at its last call, so code
+// that moves things by dt moves them at the clock's speed.
+TEST_F(SchedulerFixture, TimerArgumentsAddUpToTheTimeThatPassed) {
+    struct Case {
+        float interval;
+        float delay;
+        int frames;
+        int calls;
+        float handed;  // the clock at the last call
+    };
+    const Case cases[] = {
+        {0.01f, 0, 90, 90, 1.5f},   // shorter than the frame: once a frame, 1/60 s each
+        {0.025f, 0, 60, 40, 1.0f},  // two calls every three frames
+        {0.3f, 0.5f, 60, 2, 0.8f},  // the first call is handed the delay
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        double sum = 0;
+        node->schedule(
+            [&](float dt) {
+                ++calls;
+                sum += dt;
+            },
+            "t", c.interval, Node::kRepeatForever, c.delay);
+        h.frames(c.frames);
+        EXPECT_EQ(calls, c.calls) << "interval " << c.interval;
+        EXPECT_NEAR(sum, c.handed, 1e-4) << "interval " << c.interval;
+        node->unschedule("t");
+    }
+}
+
 TEST_F(SchedulerFixture, IntervalsDelayAndRepeatCountWithFixedFrames) {
     struct Case {
         float interval;
