@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/RoundToByte.h"
 #include "engine/2d/TextureCache.h"
 
 namespace engine {
@@ -120,21 +121,32 @@ void ParticleSystem::update(float dt) {
         // A margin for float frame sums, so 240 frames of 1/60 s make 4 s.
         if (duration != kDurationInfinity && elapsed_ + 1e-4f >= duration) stopSystem();
     }
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
+    const float gx = gravity.x, gy = gravity.y;
+    Particle* ps = particles_.data();
+    size_t n = particles_.size();
+    for (size_t i = 0; i < n;) {
+        Particle& p = ps[i];
         p.timeToLive -= dt;
         if (p.timeToLive <= 0) {
-            p = particles_.back();
-            particles_.pop_back();
+            p = ps[--n];
             continue;
         }
-        Point radial;
-        float len = std::hypot(p.pos.x, p.pos.y);
-        if (len > 1e-6f) radial = Point(p.pos.x / len, p.pos.y / len);
-        Point tangential(-radial.y * p.tangentialAccel, radial.x * p.tangentialAccel);
-        radial = radial * p.radialAccel;
-        p.dir = p.dir + (radial + tangential + gravity) * dt;
-        p.pos = p.pos + p.dir * dt;
+        float ax = gx, ay = gy;
+        // Most emitters have neither acceleration; theirs would add only zeros.
+        if (p.radialAccel != 0 || p.tangentialAccel != 0) {
+            float rx = 0, ry = 0;
+            float len = std::hypot(p.pos.x, p.pos.y);
+            if (len > 1e-6f) {
+                rx = p.pos.x / len;
+                ry = p.pos.y / len;
+            }
+            ax = (rx * p.radialAccel + -ry * p.tangentialAccel) + gx;
+            ay = (ry * p.radialAccel + rx * p.tangentialAccel) + gy;
+        }
+        p.dir.x += ax * dt;
+        p.dir.y += ay * dt;
+        p.pos.x += p.dir.x * dt;
+        p.pos.y += p.dir.y * dt;
         p.color.r += p.deltaColor.r * dt;
         p.color.g += p.deltaColor.g * dt;
         p.color.b += p.deltaColor.b * dt;
@@ -143,37 +155,64 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
         ++i;
     }
+    particles_.resize(n);
     if (!active_ && particles_.empty() && autoRemove_ && parent_) {
         unscheduleUpdate();
         removeFromParentAndCleanup(true);
     }
 }
 
+namespace {
+inline uint8_t unitToByte(float v) {
+    return roundToByte(std::min(1.0f, std::max(0.0f, v)) * 255.0f);
+}
+}  // namespace
+
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, float alpha) {
-    if (particles_.empty() || alpha <= 0) return;
-    Texture2D* tex = texture_ ? texture_.get() : defaultDot();
-    quads_.clear();
+    const size_t n = particles_.size();
+    if (n == 0 || alpha <= 0) return;
+    if (!texture_ && !dot_) dot_ = defaultDot();
+    Texture2D* tex = texture_ ? texture_.get() : dot_.get();
+    if (quads_.size() < n) quads_.resize(n);
+    Quad* out = quads_.data();
     // Particles live around the emitter's anchor point.
-    Point origin = getAnchorPointInPoints();
-    for (const Particle& p : particles_) {
-        float half = p.size / 2;
-        float r = -p.rotation * static_cast<float>(M_PI) / 180.0f;
-        float c = std::cos(r), s = std::sin(r);
-        Color4B col = p.color.toColor4B();
-        col.a = static_cast<uint8_t>(std::lround(col.a * alpha));
-        auto corner = [&](float dx, float dy, float u, float v) {
-            Point local(origin.x + p.pos.x + dx * c - dy * s, origin.y + p.pos.y + dx * s + dy * c);
-            Point w = world.apply(local);
-            return Vertex{w.x, w.y, u, v, col};
+    const Point origin = getAnchorPointInPoints();
+    const bool fullAlpha = alpha == 1.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const Particle& p = particles_[i];
+        const float half = p.size / 2;
+        Color4B col{unitToByte(p.color.r), unitToByte(p.color.g), unitToByte(p.color.b),
+                    unitToByte(p.color.a)};
+        if (!fullAlpha) col.a = roundToByte(col.a * alpha);
+        const float cx = origin.x + p.pos.x, cy = origin.y + p.pos.y;
+        Quad& q = out[i];
+        auto put = [&](Vertex& v, float x, float y, float u, float t) {
+            Point w = world.apply(Point(x, y));
+            v.x = w.x;
+            v.y = w.y;
+            v.u = u;
+            v.v = t;
+            v.color = col;
         };
-        Quad q;
-        q.bl = corner(-half, -half, 0, 1);
-        q.br = corner(half, -half, 1, 1);
-        q.tl = corner(-half, half, 0, 0);
-        q.tr = corner(half, half, 1, 0);
-        quads_.push_back(q);
+        if (p.rotation == 0) {
+            // An unturned square: the corners are the centre plus or minus half.
+            put(q.bl, cx - half, cy - half, 0, 1);
+            put(q.br, cx + half, cy - half, 1, 1);
+            put(q.tl, cx - half, cy + half, 0, 0);
+            put(q.tr, cx + half, cy + half, 1, 0);
+        } else {
+            const float r = -p.rotation * static_cast<float>(M_PI) / 180.0f;
+            const float c = std::cos(r), s = std::sin(r);
+            auto corner = [&](Vertex& v, float dx, float dy, float u, float t) {
+                put(v, cx + dx * c - dy * s, cy + dx * s + dy * c, u, t);
+            };
+            corner(q.bl, -half, -half, 0, 1);
+            corner(q.br, half, -half, 1, 1);
+            corner(q.tl, -half, half, 0, 0);
+            corner(q.tr, half, half, 1, 0);
+        }
     }
-    renderer.drawQuads(tex, quads_.data(), quads_.size(), getBlendFunc());
+    renderer.drawQuads(tex, out, n, getBlendFunc());
 }
 
 }  // namespace engine

@@ -72,6 +72,7 @@ class ParticleSystem : public Node {
     void draw(Renderer& renderer, const AffineTransform& world, float alpha) override;
 
   private:
+    // One tight record per particle in one buffer: the frame loop walks it in order.
     struct Particle {
         Point pos;
         Point dir;
@@ -86,7 +87,9 @@ class ParticleSystem : public Node {
 
     unsigned total_ = 0;
     std::vector<Particle> particles_;
+    // Only grows: draw() overwrites its front each frame instead of rebuilding it.
     std::vector<Quad> quads_;
+    RefPtr<Texture2D> dot_;  // the shared soft dot, looked up once
     float emitCounter_ = 0;
     float elapsed_ = 0;
     bool active_ = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/RenderTexture.h"
+#include "engine/2d/RoundToByte.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/NotificationCenter.h"
@@ -112,6 +114,49 @@ TEST_F(EffectsFixture, EmitterRunsItsDurationAndRemovesItselfWhenEmpty) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     h.step(1.0f);
     EXPECT_EQ(scene->getChildrenCount(), 0u) << "gone once the last particle died";
+}
+
+// Colours go to bytes without lround; the values next to every half, where a
+// float "+ 0.5" would go wrong, must still round as lround does.
+TEST(RoundToByte, MatchesLroundNextToEveryHalf) {
+    for (int k = 0; k <= 255; ++k) {
+        float v = std::nextafter(k + 0.5f, 0.0f);
+        for (int i = 0; i < 3; ++i) v = std::nextafter(v, 0.0f);
+        for (int i = 0; i < 8 && v < 255.0f; ++i, v = std::nextafter(v, 256.0f))
+            ASSERT_EQ(roundToByte(v), static_cast<uint8_t>(std::lround(v))) << v;
+        ASSERT_EQ(roundToByte(static_cast<float>(k)), k);
+    }
+}
+
+// A particle without spin is drawn as a square around its position; a spun
+// one is turned clockwise by its angle.
+TEST_F(EffectsFixture, ParticleQuadsAreSquaresTurnedByTheirSpin) {
+    struct Case {
+        float spin;
+        Point bl;  // relative to the particle
+    };
+    const Case cases[] = {{0, Point(-5, -5)}, {90, Point(-5, 5)}};
+    for (const Case& c : cases) {
+        ParticleSystem* p = ParticleSystem::create(1);
+        p->emissionRate = 100;
+        p->life = 10;
+        p->startSize = 10;
+        p->startSpin = p->endSpin = c.spin;
+        p->startColor = p->endColor = Color4F(1, 0.5f, 0, 1);
+        p->setPosition(200, 100);
+        scene->addChild(p);
+        h.frames(1);
+        ASSERT_FALSE(r.draws.empty());
+        ASSERT_EQ(r.draws.back().quads.size(), 1u);
+        const Quad& q = r.draws.back().quads[0];
+        EXPECT_NEAR(q.bl.x, 200 + c.bl.x, 1e-4) << "spin " << c.spin;
+        EXPECT_NEAR(q.bl.y, 100 + c.bl.y, 1e-4) << "spin " << c.spin;
+        EXPECT_NEAR(q.tr.x, 200 - c.bl.x, 1e-4) << "spin " << c.spin;
+        EXPECT_NEAR(q.tr.y, 100 - c.bl.y, 1e-4) << "spin " << c.spin;
+        EXPECT_EQ(q.bl.color.g, 128);
+        EXPECT_EQ(q.bl.color.a, 255);
+        p->removeFromParent();
+    }
 }
 
 TEST_F(EffectsFixture, RenderTextureDrawsBetweenBeginAndEndAndShowsAsASprite) {
