@@ -54,7 +54,7 @@ class SlotMachineModel {
         for (int r = 0; r < 5; ++r) {
             const int a = cells[r * 3], b = cells[r * 3 + 1], c = cells[r * 3 + 2];
             seen |= a | b | c;
-            rows[r] = (1ull << ((4 * a) & 63)) | (2ull << ((4 * b) & 63)) | (4ull << ((4 * c) & 63));
+            rows[r] = kField[a & 15] | kField[b & 15] << 1 | kField[c & 15] << 2;
         }
         // Numbers 0, 14 and 15 only ever fail to match, in the masks as in the
         // scan; anything larger or negative would not fit the four-bit fields.
@@ -167,6 +167,10 @@ class SlotMachineModel {
     };
 
     static constexpr int kRowCount[8] = {0, 1, 1, 2, 1, 2, 2, 3};
+    // Row 0's bit in symbol n's four-bit field (a load is cheaper than a shift by a variable).
+    static constexpr uint64_t kField[16] = {
+        1ull << 0,  1ull << 4,  1ull << 8,  1ull << 12, 1ull << 16, 1ull << 20, 1ull << 24, 1ull << 28,
+        1ull << 32, 1ull << 36, 1ull << 40, 1ull << 44, 1ull << 48, 1ull << 52, 1ull << 56, 1ull << 60};
     static int cellCount(uint32_t cells) {
         int count = 0;
         for (; cells; cells &= cells - 1) ++count;
