@@ -102,7 +102,7 @@ class FastDraw {
 
   private:
     static constexpr size_t kBlock = 512;
-    static constexpr size_t kChunk = 32;  // a multiple of 16 (the vector loop stores 16 at a time)
+    static constexpr size_t kChunk = 32;  // 16 steps; a multiple of 16 (the vector loop stores 16 at a time)
 
     // Out of line: it runs once every few hundred draws, and inlined at every
     // draw site it would crowd the rules' loops.
@@ -123,46 +123,50 @@ class FastDraw {
         return static_cast<uint64_t>(m >> 64) ^ static_cast<uint64_t>(m);
     }
 
-    // Eight draws from four steps: their bytes read as 16-bit halves in memory
-    // order (on the little-endian hosts we run on, half 4k + j is bits
-    // 16j ... 16j + 15 of step k), the his being halves 0 ... 7 and the los 8 ... 15.
+    // A chunk's 16 steps read as 64 16-bit halves in memory order (on the
+    // little-endian hosts we run on, half 4k + j is bits 16j ... 16j + 15 of
+    // step k): draw j takes hi = half j and lo = half 32 + j.
     // `state` is a local copy: the byte stores could otherwise alias state_.
     static void makeChunk(uint64_t& state, uint8_t* out) {
-        for (size_t j = 0; j < kChunk; j += 16) {
+        constexpr size_t kGroups = kChunk / 8;
 #if defined(__SSE2__)
-            // drawFor() eight lanes at a time, twice. The lanes are built from the
-            // steps in registers: a 16-byte load of two 8-byte stores would stall.
-            const __m128i k100 = _mm_set1_epi16(100), k2622 = _mm_set1_epi16(2622), k25 = _mm_set1_epi16(25);
-            const __m128i k24 = _mm_set1_epi16(24), k96 = _mm_set1_epi16(96), one = _mm_set1_epi16(1);
-            const __m128i zero = _mm_setzero_si128();
-            __m128i draws[2];
-            for (__m128i& lanes : draws) {
-                const uint64_t h0 = step(state), h1 = step(state), l0 = step(state), l1 = step(state);
-                const __m128i hi = _mm_set_epi64x(static_cast<long long>(h1), static_cast<long long>(h0));
-                const __m128i lo = _mm_set_epi64x(static_cast<long long>(l1), static_cast<long long>(l0));
-                const __m128i high = _mm_mulhi_epu16(hi, k100);
-                const __m128i fraction = _mm_mulhi_epu16(lo, k100);
-                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(hi, k100), fraction);
-                // All ones where the sum did not wrap (fraction <= sum), so bucket = high + 1 - 1.
-                const __m128i noCarry = _mm_cmpeq_epi16(_mm_subs_epu16(fraction, sum), zero);
-                const __m128i bucket = _mm_add_epi16(_mm_add_epi16(high, one), noCarry);
-                const __m128i q = _mm_mulhi_epu16(bucket, k2622);
-                const __m128i t = _mm_sub_epi16(bucket, _mm_mullo_epi16(q, k25));
-                const __m128i shortBucket = _mm_cmpeq_epi16(t, k24);
-                const __m128i plain = _mm_sub_epi16(bucket, q);
-                const __m128i moved = _mm_sub_epi16(_mm_add_epi16(k96, q), plain);
-                lanes = _mm_add_epi16(plain, _mm_and_si128(shortBucket, moved));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(draws[0], draws[1]));
-#else
-            for (size_t g = 0; g < 16; g += 8) {
-                const uint64_t steps[4] = {step(state), step(state), step(state), step(state)};
-                uint16_t halves[16];
-                std::memcpy(halves, steps, sizeof halves);
-                for (size_t i = 0; i < 8; ++i) out[j + g + i] = drawFor(halves[i], halves[8 + i]);
-            }
-#endif
+        // drawFor() eight lanes at a time. The lanes are built from the steps in
+        // registers: a 16-byte load of two 8-byte stores would stall.
+        __m128i his[kGroups];
+        for (__m128i& hi : his) {
+            const uint64_t h0 = step(state), h1 = step(state);
+            hi = _mm_set_epi64x(static_cast<long long>(h1), static_cast<long long>(h0));
         }
+        const __m128i k100 = _mm_set1_epi16(100), k2622 = _mm_set1_epi16(2622), k25 = _mm_set1_epi16(25);
+        const __m128i k24 = _mm_set1_epi16(24), k96 = _mm_set1_epi16(96), one = _mm_set1_epi16(1);
+        const __m128i zero = _mm_setzero_si128();
+        __m128i draws[2];
+        for (size_t g = 0; g < kGroups; ++g) {
+            const uint64_t l0 = step(state), l1 = step(state);
+            const __m128i lo = _mm_set_epi64x(static_cast<long long>(l1), static_cast<long long>(l0));
+            const __m128i high = _mm_mulhi_epu16(his[g], k100);
+            const __m128i fraction = _mm_mulhi_epu16(lo, k100);
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(his[g], k100), fraction);
+            // All ones where the sum did not wrap (fraction <= sum), so bucket = high + 1 - 1.
+            const __m128i noCarry = _mm_cmpeq_epi16(_mm_subs_epu16(fraction, sum), zero);
+            const __m128i bucket = _mm_add_epi16(_mm_add_epi16(high, one), noCarry);
+            const __m128i q = _mm_mulhi_epu16(bucket, k2622);
+            const __m128i t = _mm_sub_epi16(bucket, _mm_mullo_epi16(q, k25));
+            const __m128i shortBucket = _mm_cmpeq_epi16(t, k24);
+            const __m128i plain = _mm_sub_epi16(bucket, q);
+            const __m128i moved = _mm_sub_epi16(_mm_add_epi16(k96, q), plain);
+            draws[g & 1] = _mm_add_epi16(plain, _mm_and_si128(shortBucket, moved));
+            if (g & 1)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * (g - 1)),
+                                 _mm_packus_epi16(draws[0], draws[1]));
+        }
+#else
+        uint64_t steps[2 * kGroups * 2];
+        for (uint64_t& r : steps) r = step(state);
+        uint16_t halves[2 * kChunk];
+        std::memcpy(halves, steps, sizeof halves);
+        for (size_t j = 0; j < kChunk; ++j) out[j] = drawFor(halves[j], halves[kChunk + j]);
+#endif
     }
 
     uint64_t state_;
