@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/2d/RoundToByte.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/TextureCache.h"
 #include "engine/base/Log.h"
@@ -174,7 +175,7 @@ Quad Sprite::buildQuad(const AffineTransform& world, float alpha) const {
     float x1 = ox, y1 = oy, x2 = ox + rect_.size.width, y2 = oy + rect_.size.height;
     Point bl = world.apply(x1, y1), br = world.apply(x2, y1), tl = world.apply(x1, y2),
           tr = world.apply(x2, y2);
-    Color4B c{color_.r, color_.g, color_.b, static_cast<uint8_t>(std::lround(alpha * 255.0f))};
+    Color4B c{color_.r, color_.g, color_.b, roundToByte(alpha * 255.0f)};
     q.bl.x = bl.x, q.bl.y = bl.y, q.bl.color = c;
     q.br.x = br.x, q.br.y = br.y, q.br.color = c;
     q.tl.x = tl.x, q.tl.y = tl.y, q.tl.color = c;

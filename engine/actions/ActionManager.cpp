@@ -8,13 +8,51 @@
 
 namespace engine {
 
+ActionManager::ActionList& ActionManager::ActionList::operator=(ActionList&& other) noexcept {
+    if (this != &other) {
+        delete[] heap_;
+        take(other);
+    }
+    return *this;
+}
+
+void ActionManager::ActionList::take(ActionList& other) {
+    std::copy(other.local_, other.local_ + kLocal, local_);
+    heap_ = other.heap_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    other.heap_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = kLocal;
+}
+
+void ActionManager::ActionList::push_back(Action* action) {
+    if (size_ == capacity_) {
+        auto* grown = new Action*[capacity_ * 2];
+        std::copy(begin(), end(), grown);
+        delete[] heap_;
+        heap_ = grown;
+        capacity_ *= 2;
+    }
+    data()[size_++] = action;
+}
+
+void ActionManager::ActionList::removeNulls() {
+    size_ = static_cast<uint32_t>(std::remove(begin(), end(), nullptr) - begin());
+}
+
 ActionManager::~ActionManager() {
     removeAllActions();
 }
 
-ActionManager::Element* ActionManager::elementOf(const Node* target) const {
+ActionManager::Element* ActionManager::elementOf(const Node* target) {
     auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    return it == byTarget_.end() ? nullptr : &elements_[it->second];
+}
+
+const ActionManager::Element* ActionManager::elementOf(const Node* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : &elements_[it->second];
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -26,12 +64,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* e = elementOf(target);
     if (!e) {
-        elements_.push_back(std::make_unique<Element>());
-        e = elements_.back().get();
-        e->index = elements_.size() - 1;
+        // May move every element: no Element pointer is held across this (see update()).
+        elements_.emplace_back();
+        e = &elements_.back();
         e->target = target;
         e->paused = paused;
-        byTarget_[target] = e;
+        byTarget_[target] = elements_.size() - 1;
     }
     action->retain();
     e->actions.push_back(action);
@@ -51,44 +89,57 @@ void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Element* e = elementOf(action->getTarget());
     if (!e) return;
-    for (auto& slot : e->actions) {
+    bool found = false;
+    for (Action*& slot : e->actions) {
         if (slot == action) {
             slot = nullptr;
             needsSweep_ = true;
-            retire(action);
+            found = true;
             break;
         }
     }
     if (!updating_) compact(e);
+    // Last: releasing may destroy a node (a callback's capture), which drops
+    // its element and moves others.
+    if (found) retire(action);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* e = elementOf(target);
     if (!e) return;
-    for (auto& slot : e->actions) {
+    Action* found = nullptr;
+    for (Action*& slot : e->actions) {
         if (slot && slot->getTag() == tag) {
-            Action* a = slot;
+            found = slot;
             slot = nullptr;
             needsSweep_ = true;
-            retire(a);
             break;
         }
     }
     if (!updating_) compact(e);
+    if (found) retire(found);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = elementOf(target);
     if (!e) return;
-    for (auto& slot : e->actions) {
-        if (slot) {
-            Action* a = slot;
+    ActionList taken;
+    if (updating_) {
+        // The frame's loop may be inside this list: null the slots, keep its size.
+        for (Action*& slot : e->actions) {
+            if (slot) retire(slot);
             slot = nullptr;
-            retire(a);
         }
+    } else {
+        taken = std::move(e->actions);
     }
     byTarget_.erase(target);
     dropElement(e);
+    // Released once no element is held: a release may destroy a node, whose
+    // destructor comes back here and moves elements.
+    for (Action* a : taken) {
+        if (a) retire(a);
+    }
 }
 
 void ActionManager::dropElement(Element* e) {
@@ -97,17 +148,17 @@ void ActionManager::dropElement(Element* e) {
         needsSweep_ = true;
         return;
     }
-    size_t i = e->index;
+    const size_t i = static_cast<size_t>(e - elements_.data());
     if (i != elements_.size() - 1) {
-        std::swap(elements_[i], elements_.back());
-        elements_[i]->index = i;
+        elements_[i] = std::move(elements_.back());
+        byTarget_[elements_[i].target] = i;
     }
     elements_.pop_back();
 }
 
 void ActionManager::compact(Element* e) {
-    e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
-    if (e->actions.empty()) {
+    e->actions.removeNulls();
+    if (e->actions.size() == 0) {
         byTarget_.erase(e->target);
         dropElement(e);
     }
@@ -115,14 +166,14 @@ void ActionManager::compact(Element* e) {
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
-    for (auto& e : elements_) {
-        if (!e->dead) targets.push_back(e->target);
+    for (const Element& e : elements_) {
+        if (!e.dead) targets.push_back(e.target);
     }
     for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    Element* e = elementOf(target);
+    const Element* e = elementOf(target);
     if (!e) return nullptr;
     for (Action* a : e->actions) {
         if (a && a->getTag() == tag) return a;
@@ -131,7 +182,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    Element* e = elementOf(target);
+    const Element* e = elementOf(target);
     if (!e) return 0;
     return static_cast<size_t>(
         std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
@@ -149,31 +200,31 @@ void ActionManager::update(float dt) {
     updating_ = true;
     const size_t count = elements_.size();
     for (size_t i = 0; i < count; ++i) {
-        Element* e = elements_[i].get();
-        if (e->dead || e->paused) continue;
+        // A step may add an element for another node and so move the array:
+        // the element is found again by its index after every step.
+        if (elements_[i].dead || elements_[i].paused) continue;
+        Node* target = elements_[i].target;
         // The node may be released by one of its own actions (remove self).
-        e->target->retain();
-        const size_t n = e->actions.size();
-        for (size_t j = 0; j < n && !e->dead; ++j) {
-            Action* a = e->actions[j];
+        target->retain();
+        const size_t n = elements_[i].actions.size();
+        for (size_t j = 0; j < n && !elements_[i].dead; ++j) {
+            Action* a = elements_[i].actions[j];
             if (!a) continue;
             a->step(dt);
             // The step may have removed it (stopAllActions from a callback).
-            if (e->actions[j] == a && a->isDone()) {
+            Element& e = elements_[i];
+            if (e.actions[j] == a && a->isDone()) {
                 a->stop();
-                e->actions[j] = nullptr;
+                elements_[i].actions[j] = nullptr;
                 needsSweep_ = true;
                 retired_.push_back(a);
             }
         }
-        Node* target = e->target;
-        if (!e->dead) {
-            bool empty = std::none_of(e->actions.begin(), e->actions.end(), [](Action* a) { return a; });
-            if (empty) {
-                e->dead = true;
-                byTarget_.erase(target);
-                needsSweep_ = true;
-            }
+        Element& e = elements_[i];
+        if (!e.dead && std::none_of(e.actions.begin(), e.actions.end(), [](Action* a) { return a; })) {
+            e.dead = true;
+            byTarget_.erase(target);
+            needsSweep_ = true;
         }
         target->release();
     }
@@ -188,13 +239,17 @@ void ActionManager::update(float dt) {
 void ActionManager::sweep() {
     if (!needsSweep_) return;
     needsSweep_ = false;
-    for (auto& e : elements_) {
-        e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        if (elements_[i].dead) continue;
+        elements_[i].actions.removeNulls();
+        if (kept != i) {
+            elements_[kept] = std::move(elements_[i]);
+            byTarget_[elements_[kept].target] = kept;
+        }
+        ++kept;
     }
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
-                                   [](const std::unique_ptr<Element>& e) { return e->dead; }),
-                    elements_.end());
-    for (size_t i = 0; i < elements_.size(); ++i) elements_[i]->index = i;
+    elements_.resize(kept);
 }
 
 }  // namespace engine

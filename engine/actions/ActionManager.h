@@ -1,6 +1,7 @@
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -34,14 +35,46 @@ class ActionManager : public Ref {
     void update(float dt);
 
   private:
+    // A node's running actions. Nearly every node runs one or two, so those
+    // live in the element itself; a third moves them all to the heap.
+    class ActionList {
+      public:
+        ActionList() = default;
+        ActionList(ActionList&& other) noexcept { take(other); }
+        ActionList& operator=(ActionList&& other) noexcept;
+        ActionList(const ActionList&) = delete;
+        ActionList& operator=(const ActionList&) = delete;
+        ~ActionList() { delete[] heap_; }
+
+        size_t size() const { return size_; }
+        Action*& operator[](size_t i) { return data()[i]; }
+        Action** begin() { return data(); }
+        Action** end() { return data() + size_; }
+        Action* const* begin() const { return heap_ ? heap_ : local_; }
+        Action* const* end() const { return begin() + size_; }
+        void push_back(Action* action);
+        void removeNulls();
+
+      private:
+        static constexpr uint32_t kLocal = 2;
+        Action** data() { return heap_ ? heap_ : local_; }
+        void take(ActionList& other);
+        Action* local_[kLocal] = {nullptr, nullptr};
+        Action** heap_ = nullptr;
+        uint32_t size_ = 0;
+        uint32_t capacity_ = kLocal;
+    };
+
     struct Element {
         Node* target = nullptr;
-        std::vector<Action*> actions;  // null slots are removed actions awaiting the sweep
+        ActionList actions;  // null slots are removed actions awaiting the sweep
         bool paused = false;
         bool dead = false;
-        size_t index = 0;  // position in elements_
     };
-    Element* elementOf(const Node* target) const;
+    // Elements sit in one array, walked in order every frame; the map gives a
+    // node's position in it and is kept right whenever an element moves.
+    Element* elementOf(const Node* target);
+    const Element* elementOf(const Node* target) const;
     void retire(Action* action);
     // Outside update(): drops an element at once (swap with the last), so
     // tearing down a large scene stays linear. Inside: marks it for the sweep.
@@ -49,8 +82,8 @@ class ActionManager : public Ref {
     void compact(Element* e);
     void sweep();
 
-    std::vector<std::unique_ptr<Element>> elements_;
-    std::unordered_map<const Node*, Element*> byTarget_;
+    std::vector<Element> elements_;
+    std::unordered_map<const Node*, size_t> byTarget_;
     std::vector<Action*> retired_;
     bool updating_ = false;
     bool needsSweep_ = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/RoundToByte.h"
 
 namespace engine {
 
@@ -25,7 +26,8 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(float t) {
     if (!target_) return;
     float value = from_ + (static_cast<float>(to_) - from_) * t;
-    target_->setOpacity(static_cast<uint8_t>(std::lround(value)));
+    // An overshooting ease may go below 0; only there is the library call kept.
+    target_->setOpacity(value >= 0 ? roundToByte(value) : static_cast<uint8_t>(std::lround(value)));
 }
 
 }  // namespace engine

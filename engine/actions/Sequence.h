@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/actions/ActionInterval.h"
@@ -27,7 +28,13 @@ class Sequence : public ActionInterval {
         FiniteTimeAction* action;
         double end;  // when it ends, from the start of the sequence
     };
-    std::vector<Step> steps_;  // one buffer: the frame loop touches it for every running sequence
+    // Most sequences have one or two steps: those live in the action itself,
+    // so the frame loop reaches them without another allocation to chase.
+    static constexpr size_t kLocalSteps = 2;
+    Step local_[kLocalSteps] = {};
+    std::unique_ptr<Step[]> spill_;
+    Step* steps_ = local_;
+    size_t count_ = 0;
     int current_ = -1;
     size_t next_ = 0;
 };

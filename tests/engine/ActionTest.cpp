@@ -190,6 +190,28 @@ TEST_F(ActionFixture, StopOneStopAllAndStoppingFromInsideACallback) {
     EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
 }
 
+// A callback may hold the last reference to another node that runs actions:
+// stopping it frees that node, whose own actions go while the manager is
+// still dropping the first node's, and every other node keeps its actions.
+TEST_F(ActionFixture, StoppingACallbackThatOwnsANodeKeepsEveryOtherNodesActions) {
+    RefPtr<Node> owned(Node::create());
+    owned->runAction(DelayTime::create(10));
+    Sprite* other = Sprite::create();
+    scene->addChild(other);
+    other->runAction(MoveBy::create(1.0f, Point(60, 0)));
+    sprite->runAction(Sequence::create(DelayTime::create(10), CallFunc::create([owned] {}), nullptr));
+    owned = nullptr;
+    h.frames(1);
+    const long before = Ref::liveObjectCount();
+    sprite->stopAllActions();
+    EXPECT_LT(Ref::liveObjectCount(), before - 2) << "the owned node and the actions are gone";
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+    EXPECT_EQ(other->numberOfRunningActions(), 1u);
+    h.step(1.0f);
+    EXPECT_EQ(other->getPositionX(), 60.0f);
+    EXPECT_EQ(other->numberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionFixture, RemoveSelfAtTheEndOfASequenceFreesTheNode) {
     const long before = Ref::liveObjectCount();
     Sprite* spark = Sprite::create();
