@@ -212,19 +212,12 @@ void ActionManager::update(float dt) {
             if (!a) continue;
             a->step(dt);
             // The step may have removed it (stopAllActions from a callback).
-            Element& e = elements_[i];
-            if (e.actions[j] == a && a->isDone()) {
+            if (elements_[i].actions[j] == a && a->isDone()) {
                 a->stop();
                 elements_[i].actions[j] = nullptr;
                 needsSweep_ = true;
                 retired_.push_back(a);
             }
-        }
-        Element& e = elements_[i];
-        if (!e.dead && std::none_of(e.actions.begin(), e.actions.end(), [](Action* a) { return a; })) {
-            e.dead = true;
-            byTarget_.erase(target);
-            needsSweep_ = true;
         }
         target->release();
     }
@@ -241,8 +234,15 @@ void ActionManager::sweep() {
     needsSweep_ = false;
     size_t kept = 0;
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i].dead) continue;
-        elements_[i].actions.removeNulls();
+        Element& e = elements_[i];
+        if (e.dead) continue;
+        // Slots only empty through a removal, and every removal asks for this sweep,
+        // so a node left without actions loses its element here.
+        e.actions.removeNulls();
+        if (e.actions.size() == 0) {
+            byTarget_.erase(e.target);
+            continue;
+        }
         if (kept != i) {
             elements_[kept] = std::move(elements_[i]);
             byTarget_[elements_[kept].target] = kept;
