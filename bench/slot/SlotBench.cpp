@@ -62,6 +62,17 @@ void BM_WindowFastDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFastDraw);
 
+// One simulator draw (a spin of machine 1 takes about 66).
+void BM_DrawFastDraw(benchmark::State& state) {
+    FastDraw draw(7, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(draw());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawFastDraw);
+
+// The 25-payline evaluation alone, over 1024 windows made beforehand.
 void BM_EvaluateOnly(benchmark::State& state) {
     const SlotMachineModel& model = machine().model;
     FastDraw draw(7, 0);
