@@ -10,8 +10,8 @@
 
 // The simulator's draw source. It hands out draws already reduced to
 // u mod 100 (ReelGenerator uses them as they are), made a block at a time so
-// that the rules can look ahead (see ahead()) and making them is a loop the
-// compiler turns into vector code.
+// that the rules can look ahead (see ahead()), eight at a time in vector lanes
+// (SSE2; elsewhere the same arithmetic one draw at a time gives the same draws).
 //
 // The odds. A draw is made from a uniform 32-bit value u by a multiply-shift,
 // (u * 100) >> 32, instead of a division. That bucket is not u mod 100, but it
