@@ -27,7 +27,6 @@ constexpr float kReelX0 = 190.0f;
 constexpr float kReelPitch = 161.0f;
 constexpr float kRestTop = 728.0f;
 constexpr float kRowPitch = 159.0f;
-constexpr float kExitLine = 92.0f;
 constexpr float kStep = 53.0f;
 constexpr float kLitTop = 569.0f;
 // The overshoot is 0.3 steps and the settle step an eighth of it: eight settle steps each way.
