@@ -63,16 +63,24 @@ int DownLoad::startDownLoad(DownLoadProperty* job) {
         curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTimeoutSeconds);
         curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip");
         CURLcode code = curl_easy_perform(handle);
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_cleanup(handle);
+        // An error page is not the file: stored, it would count as present and
+        // never be fetched again. Status 0 is a scheme without one (file://).
+        const bool statusOk = status == 0 || (status >= 200 && status < 300);
         std::fseek(file, 0, SEEK_END);
         long size = std::ftell(file);
         bool written = std::fclose(file) == 0;
-        if (code == CURLE_OK && size > 0 && written) {
+        if (code == CURLE_OK && statusOk && size > 0 && written) {
             if (std::rename(partPath.c_str(), job->localPath.c_str()) == 0) return 2;
             engine::log("DownLoad: cannot store %s", job->localPath.c_str());
             break;
         }
-        if (code != CURLE_OK) engine::log("DownLoad: %s: %s", job->url.c_str(), curl_easy_strerror(code));
+        if (code != CURLE_OK)
+            engine::log("DownLoad: %s: %s", job->url.c_str(), curl_easy_strerror(code));
+        else if (!statusOk)
+            engine::log("DownLoad: %s: status %ld", job->url.c_str(), status);
     }
     std::remove(partPath.c_str());
     return 0;

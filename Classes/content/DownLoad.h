@@ -15,9 +15,10 @@
 //
 // Decisions:
 // - A call makes up to kAttempts transfers; a transfer that ends in a
-//   transport error (timeout, refused, cut off) or with an empty body is
-//   tried again at once. The HTTP status is not looked at: any complete,
-//   non-empty body is the file.
+//   transport error (timeout, refused, cut off), with a status other than
+//   2xx, or with an empty body is tried again at once. An error page is never
+//   stored as the file: with overwrite false it would count as present and the
+//   real file would never arrive.
 // - The body is written to a temporary file beside localPath and renamed over
 //   it only when it is complete. So a failed fetch neither leaves an empty or
 //   half-written file that a later "already present" check would count as

@@ -1,12 +1,12 @@
 #include "content/DownLoadResourceUrl.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
 
 #include "account/ServerRequest.h"
 #include "app/FileOperation.h"
 #include "app/SCDataManager.h"
+#include "content/DownLoad.h"
+#include "content/DownLoadProperty.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
@@ -18,34 +18,13 @@ DownLoadResourceUrl* DownLoadResourceUrl::shared_ = nullptr;
 
 namespace {
 
-// One file from `url` into `path`, truncated first; a few attempts because an
-// empty body is taken for a failed transfer. Any non-empty body counts, as the
-// server's status is not part of what the table loader checks.
+// Both files are fetched again on every start, so the job always overwrites.
 bool fetchFile(const std::string& url, const std::string& path) {
-    constexpr int kAttempts = 3;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        FILE* file = std::fopen(path.c_str(), "w+b");
-        if (!file) return false;
-        CURL* handle = curl_easy_init();
-        if (!handle) {
-            engine::log("没有创建成功");
-            std::fclose(file);
-            return false;
-        }
-        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &std::fwrite);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, file);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT, 60L);
-        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip");
-        curl_easy_perform(handle);
-        curl_easy_cleanup(handle);
-        std::fseek(file, 0, SEEK_END);
-        long size = std::ftell(file);
-        std::fclose(file);
-        if (size > 0) return true;
-    }
-    return false;
+    DownLoadProperty job;
+    job.url = url;
+    job.localPath = path;
+    job.overwrite = true;
+    return DownLoad::startDownLoad(&job) != 0;
 }
 
 }  // namespace

@@ -244,8 +244,8 @@ void TurnAnimation::actOnStop() {
 void TurnAnimation::reelTick(int k, float) {
     RowData* row = _turnData->getRow(k);
     if (stopRequested) {
-        // Counted on the layer's own frame clock: a timer's argument may carry
-        // the remainder of an earlier frame, which would shorten the delays.
+        // Counted on the layer's own frame clock, so the stop delays are measured
+        // from the stop request itself rather than from the tick that saw it.
         elapsed[k - 1] = clock - stopTime;
         if (!row->getFeeding() && row->getStopDelay() <= elapsed[k - 1] + kDelayTolerance) {
             engine::log("跳出去%d", k);

@@ -4,6 +4,7 @@
 #include "QueueFixture.h"
 #include "content/DownLoad.h"
 #include "content/DownLoadMapIconAndPro.h"
+#include "engine/base/FileUtils.h"
 
 namespace contenttest {
 namespace {
@@ -76,12 +77,17 @@ TEST_F(Fetches, AMachinesProbabilityAndLayoutAreFetchedAfreshIntoItsFolder) {
 
 TEST_F(Fetches, DownloaderResults) {
     serve({});
-    server_->on("/maps/f.bin", ScriptedServer::reply(404, "not here", "text/html"));
+    server_->on("/maps/error.bin", ScriptedServer::reply(404, "not here", "text/html"));
+    server_->on("/maps/f.bin", ScriptedServer::reply(200, "the file", "application/octet-stream"));
     const std::string path = PathHandler::localPath() + "f.bin";
 
+    DownLoadProperty errorPage{path, server_->url() + "/maps/error.bin", false};
+    EXPECT_EQ(DownLoad::startDownLoad(&errorPage), 0) << "an error page is not the file";
+    EXPECT_FALSE(engine::FileUtils::isFileExist(path)) << "and nothing is left to count as present";
+
     DownLoadProperty job{path, server_->url() + "/maps/f.bin", false};
-    EXPECT_EQ(DownLoad::startDownLoad(&job), 2) << "any non-empty body is the file, whatever the status";
-    EXPECT_EQ(readFile(path), "not here");
+    EXPECT_EQ(DownLoad::startDownLoad(&job), 2);
+    EXPECT_EQ(readFile(path), "the file");
 
     writeFile(path, "");
     EXPECT_EQ(DownLoad::startDownLoad(&job), 1) << "an existing file, even empty, is not fetched";
@@ -89,7 +95,11 @@ TEST_F(Fetches, DownloaderResults) {
 
     job.overwrite = true;
     EXPECT_EQ(DownLoad::startDownLoad(&job), 2);
-    EXPECT_EQ(readFile(path), "not here");
+    EXPECT_EQ(readFile(path), "the file");
+
+    errorPage.overwrite = true;
+    EXPECT_EQ(DownLoad::startDownLoad(&errorPage), 0);
+    EXPECT_EQ(readFile(path), "the file") << "a failed refresh keeps the good copy";
 
     DownLoadProperty nowhere{PathHandler::localPath() + "no-such-folder/f.bin", job.url, true};
     EXPECT_EQ(DownLoad::startDownLoad(&nowhere), 0) << "the local file cannot be opened";
