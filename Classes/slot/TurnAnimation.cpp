@@ -244,8 +244,8 @@ void TurnAnimation::actOnStop() {
 void TurnAnimation::reelTick(int k, float) {
     RowData* row = _turnData->getRow(k);
     if (stopRequested) {
-        // Counted on the layer's own frame clock, so the stop delays are measured
-        // from the stop request itself rather than from the tick that saw it.
+        // Counted on the layer's per-frame clock: the five reel timers all read
+        // one elapsed time, so reels with equal delays stop in the same frame.
         elapsed[k - 1] = clock - stopTime;
         if (!row->getFeeding() && row->getStopDelay() <= elapsed[k - 1] + kDelayTolerance) {
             engine::log("跳出去%d", k);
