@@ -191,6 +191,18 @@ class ReelGenerator {
         for (int reel = 2; reel <= 5; ++reel) validIconWithRow(draw, window, reel);
     }
 
+    // Two result windows from two independent sources, as two fillResult()
+    // calls would make them; made together for a source that looks ahead.
+    template <class Draw>
+    void fillResults(Draw& drawA, ResultWindow& windowA, Draw& drawB, ResultWindow& windowB) const {
+        if constexpr (LooksAhead<Draw>::value) {
+            fillResultsAhead(drawA, windowA, drawB, windowB);
+        } else {
+            fillResult(drawA, windowA);
+            fillResult(drawB, windowB);
+        }
+    }
+
     // Reel `reel` (2 ... 5) of a filler window from reel - 1.
     template <class Draw>
     void invalidIconWithRow(Draw& draw, FillerWindow& window, int reel) const {
@@ -221,113 +233,191 @@ class ReelGenerator {
     // own refill test, and every step's thresholds are one look-up away. It
     // takes exactly the draws the steps above take, in the same order;
     // tests/slot/ReplayEqualityTest.cpp holds the two together. A search that
-    // runs past the look-ahead finishes in the step functions above.
+    // runs past what a step has in hand finishes in the step functions above.
+    //
+    // A Lane is one window being made. Its repeat-or-avoid step decides without
+    // branching on the draws (which way they fall is a coin toss a branch
+    // predictor loses about half the time); that leaves a chain of dependent
+    // loads, so fillResultsAhead() makes two windows a step at a time and the
+    // one fills the other's waits.
     template <class Draw>
-    void fillResultAhead(Draw& draw, ResultWindow& window) const {
-        // A reel takes at most 12 draws outside its searches (pick, acceptance and
-        // repeat for three positions, three for the shuffle). Each reel starts with
-        // kReel draws in hand and its searches stop 12 short of the end, so the
-        // fixed draws never need a test; a search that reaches that point finishes
-        // in the step functions above, which leave a fresh look-ahead behind.
-        constexpr std::ptrdiff_t kFixed = 12;
-        constexpr std::ptrdiff_t kReel = 32;
-        static_assert(Draw::kMaxAhead >= kReel, "a reel needs its draws in hand");
-        const uint8_t* d = draw.ahead(Draw::kMaxAhead);
-        const uint8_t* start = d;
-        const uint8_t* limit = d + Draw::kMaxAhead - kFixed;
-        auto sync = [&] {
-            draw.skip(static_cast<size_t>(d - start));
-            d = start = draw.ahead(Draw::kMaxAhead);
-            limit = d + Draw::kMaxAhead - kFixed;
-        };
-        auto ensure = [&] {
-            if (limit - d < kReel - kFixed) sync();
-        };
+    class Lane {
+      public:
+        Lane(const ReelGenerator& rules, Draw& draw, ResultWindow& window)
+            : rules_(rules), draw_(draw), window_(window) {
+            d_ = start_ = draw.ahead(Draw::kMaxAhead);
+            limit_ = d_ + Draw::kMaxAhead - kFixed;
+        }
+        // Hands back the draws taken.
+        void finish() { draw_.skip(static_cast<size_t>(d_ - start_)); }
 
-        ensure();
-        uint32_t mask = 0;
-        for (int row = 0; row < 3; ++row) {
-            const int pick = pick_[d[0]];
-            int n = 0;
-            // A branch, not a select: most positions pick nothing, and a predicted
-            // branch keeps the next draw's address off the chain of loads.
-            if (__builtin_expect(pick != 0, 0)) {
-                // acceptAt_ is 0 for a restricted symbol on reels 1 and 5.
-                if (d[1] < acceptAt_[1][pick] && !(mask & bit(pick))) n = pick;
-                d += 2;
-            } else {
-                d += 1;
+        // Before reel `reel`'s first position.
+        void beginReel(int reel) {
+            if (limit_ - d_ < kReel - kFixed) sync();
+            chosenMask_ = 0;
+            if (reel >= 2) {
+                const int* previous = window_[reel - 2].data();
+                poolMask_ = bit(previous[0]) | bit(previous[1]) | bit(previous[2]);
             }
+        }
+
+        // Row `row` of reel 1.
+        void firstReelRow(int row) {
+            int n = special(1);
             if (!n) {
-                if (!(firstMask_ & ~mask)) {
+                const uint32_t mask = chosenMask_;
+                if (!(rules_.firstMask_ & ~mask)) {
                     n = fallback(mask);
                 } else {
-                    const uint8_t* from = d;
+                    const uint8_t* from = d_;
                     for (;;) {
-                        if (d >= limit) {
+                        if (d_ >= limit_) {
                             sync();
-                            n = firstRowIcon(draw, mask, static_cast<int>(d - from));
+                            n = rules_.firstRowIcon(draw_, mask, static_cast<int>(d_ - from));
                             sync();
                             break;
                         }
-                        n = firstReel_[*d++];
+                        n = rules_.firstReel_[*d_++];
                         if (!((mask >> n) & 1u)) break;
                     }
                 }
             }
-            window[0][row] = n;
-            mask |= bit(n);
+            window_[0][row] = n;
+            chosenMask_ |= bit(n);
         }
 
-        for (int reel = 2; reel <= 5; ++reel) {
-            const int* previous = window[reel - 2].data();
-            uint32_t chosenMask = 0;
-            uint32_t poolMask = bit(previous[0]) | bit(previous[1]) | bit(previous[2]);
-            int chosen[3];
-            ensure();
-            for (int i = 0; i < 3; ++i) {
-                const int pick = pick_[d[0]];
-                int n = 0;
-                if (__builtin_expect(pick != 0, 0)) {
-                    if (d[1] < acceptAt_[reel][pick] && !(chosenMask & bit(pick))) n = pick;
-                    d += 2;
+        // Position i of reel `reel` (2 ... 5), before the shuffle.
+        void position(int reel, int i) {
+            int n = special(reel);
+            if (!n) {
+                const int p = window_[reel - 2][i];
+                const uint32_t pool = poolMask_;
+                // The repeat draw, and the avoiding search over the four draws after
+                // it, both worked out; the outcome picks one.
+                const bool repeat = d_[0] < rules_.repeatBelow_[reel] && !isSpecial(p);
+                const unsigned s0 = rules_.flat_[d_[1]], s1 = rules_.flat_[d_[2]];
+                const unsigned s2 = rules_.flat_[d_[3]], s3 = rules_.flat_[d_[4]];
+                const unsigned inPool = ((pool >> s0) & 1u) | ((pool >> s1) & 1u) << 1 |
+                                        ((pool >> s2) & 1u) << 2 | ((pool >> s3) & 1u) << 3;
+                const unsigned k = static_cast<unsigned>(__builtin_ctz(~inPool));  // 4: all four in the pool
+                const bool reachable = rules_.flatMask_ & ~pool;
+                if (repeat || (k < 4 && reachable)) {
+                    const int found =
+                        static_cast<int>(((s0 | s1 << 4 | s2 << 8 | s3 << 12) >> (4 * k)) & 15u);
+                    n = repeat ? p : found;
+                    d_ += repeat ? 1 : 2 + k;
+                } else if (!reachable) {
+                    ++d_;
+                    n = fallback(pool);
                 } else {
-                    d += 1;
-                }
-                if (!n) {
-                    const int p = previous[i];
-                    if (*d++ < repeatBelow_[reel] && !isSpecial(p)) {
-                        n = p;
-                    } else if (!(flatMask_ & ~poolMask)) {
-                        n = fallback(poolMask);
-                    } else {
-                        const uint8_t* from = d;
-                        for (;;) {
-                            if (d >= limit) {
-                                sync();
-                                n = invalidOtherRowIcon(draw, poolMask, static_cast<int>(d - from));
-                                sync();
-                                break;
-                            }
-                            n = flat_[*d++];
-                            if (!((poolMask >> n) & 1u)) break;
+                    ++d_;
+                    const uint8_t* from = d_;
+                    for (;;) {
+                        if (d_ >= limit_) {
+                            sync();
+                            n = rules_.invalidOtherRowIcon(draw_, pool, static_cast<int>(d_ - from));
+                            sync();
+                            break;
                         }
+                        n = rules_.flat_[*d_++];
+                        if (!((pool >> n) & 1u)) break;
                     }
                 }
-                chosen[i] = n;
-                chosenMask |= bit(n);
-                poolMask |= bit(n);
             }
-            const unsigned pa = d[0], pb = d[1], pc = d[2];
-            d += 3;
+            chosen_[i] = n;
+            chosenMask_ |= bit(n);
+            poolMask_ |= bit(n);
+        }
+
+        void shuffle(int reel) {
+            const unsigned pa = d_[0], pb = d_[1], pc = d_[2];
+            d_ += 3;
             const unsigned key = (pa > pb) | (pa < pb) << 1 | (pa > pc) << 2 | (pb > pc) << 3;
             const uint8_t* order = kShuffleOrders[key];
-            int* column = window[reel - 1].data();
-            column[0] = chosen[order[0]];
-            column[1] = chosen[order[1]];
-            column[2] = chosen[order[2]];
+            int* column = window_[reel - 1].data();
+            column[0] = chosen_[order[0]];
+            column[1] = chosen_[order[1]];
+            column[2] = chosen_[order[2]];
         }
-        draw.skip(static_cast<size_t>(d - start));
+
+      private:
+        // Outside its searches a position reads at most 7 draws (pick, acceptance,
+        // repeat and four to search) and a reel 24 (three positions and the
+        // shuffle). Each reel starts with kReel draws in hand and searches stop
+        // kFixed short of the end, so those reads never need a test; a search
+        // that reaches that point finishes in the step functions above, which
+        // leave a fresh look-ahead behind.
+        static constexpr std::ptrdiff_t kFixed = 24;
+        static constexpr std::ptrdiff_t kReel = 48;
+        static_assert(Draw::kMaxAhead >= kReel, "a reel needs its draws in hand");
+
+        void sync() {
+            draw_.skip(static_cast<size_t>(d_ - start_));
+            d_ = start_ = draw_.ahead(Draw::kMaxAhead);
+            limit_ = d_ + Draw::kMaxAhead - kFixed;
+        }
+
+        // The special-symbol attempt: the symbol, or 0. A branch, not a select:
+        // most positions pick nothing, and a predicted branch keeps the next
+        // draw's address off the chain of loads.
+        int special(int reel) {
+            const int pick = rules_.pick_[d_[0]];
+            if (__builtin_expect(pick != 0, 0)) {
+                // acceptAt_ is 0 for a restricted symbol on reels 1 and 5.
+                const bool accepted = d_[1] < rules_.acceptAt_[reel][pick] && !(chosenMask_ & bit(pick));
+                d_ += 2;
+                return accepted ? pick : 0;
+            }
+            d_ += 1;
+            return 0;
+        }
+
+        const ReelGenerator& rules_;
+        Draw& draw_;
+        ResultWindow& window_;
+        const uint8_t* d_;
+        const uint8_t* start_;
+        const uint8_t* limit_;
+        uint32_t chosenMask_ = 0;  // reel 1: the symbols so far; later reels: those chosen for this reel
+        uint32_t poolMask_ = 0;
+        int chosen_[3] = {};
+    };
+
+    template <class Draw>
+    void fillResultAhead(Draw& draw, ResultWindow& window) const {
+        Lane<Draw> lane(*this, draw, window);
+        lane.beginReel(1);
+        for (int row = 0; row < 3; ++row) lane.firstReelRow(row);
+        for (int reel = 2; reel <= 5; ++reel) {
+            lane.beginReel(reel);
+            for (int i = 0; i < 3; ++i) lane.position(reel, i);
+            lane.shuffle(reel);
+        }
+        lane.finish();
+    }
+
+    template <class Draw>
+    void fillResultsAhead(Draw& drawA, ResultWindow& windowA, Draw& drawB, ResultWindow& windowB) const {
+        Lane<Draw> a(*this, drawA, windowA);
+        Lane<Draw> b(*this, drawB, windowB);
+        a.beginReel(1);
+        b.beginReel(1);
+        for (int row = 0; row < 3; ++row) {
+            a.firstReelRow(row);
+            b.firstReelRow(row);
+        }
+        for (int reel = 2; reel <= 5; ++reel) {
+            a.beginReel(reel);
+            b.beginReel(reel);
+            for (int i = 0; i < 3; ++i) {
+                a.position(reel, i);
+                b.position(reel, i);
+            }
+            a.shuffle(reel);
+            b.shuffle(reel);
+        }
+        a.finish();
+        b.finish();
     }
 
     // The lowest ordinary symbol outside `mask` (a set never holds all ten).

@@ -43,6 +43,16 @@ class SlotMachineModel {
         evaluate(out);
     }
 
+    // Two spins from two independent sources, exactly as spin(drawA, outA) and
+    // spin(drawB, outB) would play them; the windows are made together, which
+    // lets the one fill the other's waits (ReelGenerator::fillResults).
+    template <class Draw>
+    void spinPair(Draw& drawA, Spin& outA, Draw& drawB, Spin& outB) const {
+        generator_.fillResults(drawA, outA.window, drawB, outB.window);
+        evaluate(outA);
+        evaluate(outB);
+    }
+
     // Evaluates `out.window` (already filled) into the rest of `out`.
     void evaluate(Spin& out) const {
         const int* cells = out.window[0].data();

@@ -49,6 +49,21 @@ void BM_SpinFastDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SpinFastDraw);
 
+// The simulator's way of playing: two spins from two streams side by side
+// (SlotMachineModel::spinPair, as slot-rtp plays its shards); items are spins.
+void BM_SpinPairFastDraw(benchmark::State& state) {
+    const SlotMachineModel& model = machine().model;
+    FastDraw drawA(7, 0), drawB(7, 1);
+    SlotMachineModel::Spin spinA, spinB;
+    for (auto _ : state) {
+        model.spinPair(drawA, spinA, drawB, spinB);
+        benchmark::DoNotOptimize(spinA.lineMultiple);
+        benchmark::DoNotOptimize(spinB.lineMultiple);
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_SpinPairFastDraw);
+
 // The window alone with the simulator's draws.
 void BM_WindowFastDraw(benchmark::State& state) {
     const ReelGenerator& generator = machine().model.generator();

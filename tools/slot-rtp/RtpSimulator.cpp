@@ -1,5 +1,6 @@
 #include "RtpSimulator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -23,6 +24,33 @@ void RtpSimulator::Tally::merge(const Tally& other) {
     sumWinSquared += other.sumWinSquared;
 }
 
+namespace {
+void count(const SlotMachineModel::Spin& spin, double lines, RtpSimulator::Tally& out) {
+    if (spin.paidLines) {
+        ++out.hits;
+        out.paidLines += static_cast<uint64_t>(spin.paidLines);
+        for (const SlotMachineModel::PaidLine& paid : spin.lineWins) {
+            const PayTable::LineWin& win = paid.win;
+            if (win.wildCells) {
+                ++out.wildWins[win.lead];
+            } else {
+                ++out.lineWins[win.number][win.run];
+            }
+        }
+        const double x = static_cast<double>(spin.lineMultiple) / lines;
+        out.sumWin += x;
+        out.sumWinSquared += x * x;
+        int bucket = 1;
+        while (bucket + 1 < 9 && x >= RtpSimulator::kBucketEdges[bucket + 1]) ++bucket;
+        ++out.spinWinBuckets[bucket];
+    } else {
+        ++out.spinWinBuckets[0];
+    }
+    if (spin.freePlay) ++out.freePlays[spin.scatterCount];
+    if (spin.bonusCells) ++out.bonuses[spin.bonusCells];
+}
+}  // namespace
+
 void RtpSimulator::playShard(const SlotMachineModel& model, uint64_t seed, uint64_t shard, uint64_t spins,
                              Tally& out) {
     FastDraw draw(seed, shard);
@@ -30,30 +58,33 @@ void RtpSimulator::playShard(const SlotMachineModel& model, uint64_t seed, uint6
     const double lines = static_cast<double>(model.activeLineCount());
     for (uint64_t i = 0; i < spins; ++i) {
         model.spin(draw, spin);
-        if (spin.paidLines) {
-            ++out.hits;
-            out.paidLines += static_cast<uint64_t>(spin.paidLines);
-            for (const SlotMachineModel::PaidLine& paid : spin.lineWins) {
-                const PayTable::LineWin& win = paid.win;
-                if (win.wildCells) {
-                    ++out.wildWins[win.lead];
-                } else {
-                    ++out.lineWins[win.number][win.run];
-                }
-            }
-            const double x = static_cast<double>(spin.lineMultiple) / lines;
-            out.sumWin += x;
-            out.sumWinSquared += x * x;
-            int bucket = 1;
-            while (bucket + 1 < 9 && x >= kBucketEdges[bucket + 1]) ++bucket;
-            ++out.spinWinBuckets[bucket];
-        } else {
-            ++out.spinWinBuckets[0];
-        }
-        if (spin.freePlay) ++out.freePlays[spin.scatterCount];
-        if (spin.bonusCells) ++out.bonuses[spin.bonusCells];
+        count(spin, lines, out);
     }
     out.spins += spins;
+}
+
+void RtpSimulator::playShardPair(const SlotMachineModel& model, uint64_t seed, uint64_t shard,
+                                 uint64_t spinsA, uint64_t spinsB, Tally& outA, Tally& outB) {
+    FastDraw drawA(seed, shard), drawB(seed, shard + 1);
+    SlotMachineModel::Spin spinA, spinB;
+    const double lines = static_cast<double>(model.activeLineCount());
+    const uint64_t both = std::min(spinsA, spinsB);
+    for (uint64_t i = 0; i < both; ++i) {
+        model.spinPair(drawA, spinA, drawB, spinB);
+        count(spinA, lines, outA);
+        count(spinB, lines, outB);
+    }
+    // Each shard's remaining spins continue its own stream.
+    for (uint64_t i = both; i < spinsA; ++i) {
+        model.spin(drawA, spinA);
+        count(spinA, lines, outA);
+    }
+    for (uint64_t i = both; i < spinsB; ++i) {
+        model.spin(drawB, spinB);
+        count(spinB, lines, outB);
+    }
+    outA.spins += spinsA;
+    outB.spins += spinsB;
 }
 
 RtpSimulator::Result RtpSimulator::run(const SlotMachineModel& model, uint64_t spins, unsigned threads,
@@ -69,13 +100,20 @@ RtpSimulator::Result RtpSimulator::run(const SlotMachineModel& model, uint64_t s
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
+            // Shards go out two at a time, played side by side; a lone last shard alone.
             for (;;) {
-                const uint64_t shard = next.fetch_add(1);
+                const uint64_t shard = next.fetch_add(2);
                 if (shard >= shards) return;
                 const uint64_t first = shard * kShardSpins;
-                const uint64_t count = std::min(kShardSpins, spins - first);
-                playShard(model, seed, shard, count, tallies[shard]);
-                done.fetch_add(count, std::memory_order_relaxed);
+                const uint64_t countA = std::min(kShardSpins, spins - first);
+                if (shard + 1 < shards) {
+                    const uint64_t countB = std::min(kShardSpins, spins - first - countA);
+                    playShardPair(model, seed, shard, countA, countB, tallies[shard], tallies[shard + 1]);
+                    done.fetch_add(countA + countB, std::memory_order_relaxed);
+                } else {
+                    playShard(model, seed, shard, countA, tallies[shard]);
+                    done.fetch_add(countA, std::memory_order_relaxed);
+                }
             }
         });
     }

@@ -44,4 +44,8 @@ class RtpSimulator {
 
     static void playShard(const SlotMachineModel& model, uint64_t seed, uint64_t shard, uint64_t spins,
                           Tally& out);
+    // Shards `shard` and `shard + 1` played side by side (SlotMachineModel::spinPair):
+    // the same tallies as two playShard() calls, in less time.
+    static void playShardPair(const SlotMachineModel& model, uint64_t seed, uint64_t shard, uint64_t spinsA,
+                              uint64_t spinsB, Tally& outA, Tally& outB);
 };
