@@ -357,19 +357,15 @@ class ReelGenerator {
             limit_ = d_ + Draw::kMaxAhead - kFixed;
         }
 
-        // The special-symbol attempt: the symbol, or 0. A branch, not a select:
-        // most positions pick nothing, and a predicted branch keeps the next
-        // draw's address off the chain of loads.
+        // The special-symbol attempt: the symbol, or 0. The acceptance draw is
+        // read whether or not a symbol was picked and counted only if one was,
+        // so the pick (about one position in five) costs no branch.
         int special(int reel) {
             const int pick = rules_.pick_[d_[0]];
-            if (__builtin_expect(pick != 0, 0)) {
-                // acceptAt_ is 0 for a restricted symbol on reels 1 and 5.
-                const bool accepted = d_[1] < rules_.acceptAt_[reel][pick] && !(chosenMask_ & bit(pick));
-                d_ += 2;
-                return accepted ? pick : 0;
-            }
-            d_ += 1;
-            return 0;
+            // acceptAt_ is 0 for "no pick" and for a restricted symbol on reels 1 and 5.
+            const bool accepted = d_[1] < rules_.acceptAt_[reel][pick] && !(chosenMask_ & bit(pick));
+            d_ += 1 + (pick != 0);
+            return accepted ? pick : 0;
         }
 
         const ReelGenerator& rules_;
