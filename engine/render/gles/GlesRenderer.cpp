@@ -185,10 +185,28 @@ void GlesRenderer::bindTarget(const Target& t) {
         glUniform4f(locProj_, 2.0f / t.designW, -2.0f / t.designH, -1.0f, 1.0f);
     else
         glUniform4f(locProj_, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
-    // The screen is opaque: its alpha stays at the cleared 1, so a read-back
-    // needs no fixing. Render textures keep their alpha (masks depend on it).
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, t.gpu ? GL_TRUE : GL_FALSE);
+    // The screen starts masked (see flush()); render textures keep their
+    // alpha (masks depend on it).
+    setAlphaWrite(t.gpu != nullptr);
     applyScissor(t);
+}
+
+void GlesRenderer::setAlphaWrite(bool on) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, on ? GL_TRUE : GL_FALSE);
+    alphaWrite_ = on;
+}
+
+bool GlesRenderer::keepsScreenOpaque() const {
+    // With the destination alpha at 1 and the source's premultiplied alpha a,
+    // the result alpha is a * S + D, clamped. It stays 1 when D is 1 on the
+    // alpha channel (One, DstAlpha, DstColor), when S = 1 meets D = 1 - a
+    // (a straight SrcAlpha source is drawn with One, see flush()), and when
+    // blending is off and every fragment has alpha 1.
+    BlendFactor src = batchBlend_.src, dst = batchBlend_.dst;
+    if (src == BlendFactor::One && dst == BlendFactor::Zero) return batchOpaqueSource_;
+    if (dst == BlendFactor::One || dst == BlendFactor::DstAlpha || dst == BlendFactor::DstColor) return true;
+    bool oneMinusA = dst == BlendFactor::OneMinusSrcAlpha || dst == BlendFactor::OneMinusSrcColor;
+    return oneMinusA && (src == BlendFactor::One || src == BlendFactor::SrcAlpha);
 }
 
 void GlesRenderer::applyScissor(const Target& t) {
@@ -218,7 +236,7 @@ void GlesRenderer::beginFrame() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, fbWidth_, fbHeight_);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    setAlphaWrite(true);
     if (screenDrawing_) {
         glClearColor(clearColor_.r / 255.0f, clearColor_.g / 255.0f, clearColor_.b / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -279,7 +297,7 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
                 log("renderer: render target %dx%d is incomplete", w, h);
             glClearColor(0, 0, 0, 0);
             glDisable(GL_SCISSOR_TEST);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            setAlphaWrite(true);
             glViewport(0, 0, w, h);
             glClear(GL_COLOR_BUFFER_BIT);
             g->width = w;
@@ -326,12 +344,14 @@ void GlesRenderer::freeGpu(GpuTexture* gpu) {
     delete gpu;
 }
 
-void GlesRenderer::setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, BlendFunc blend) {
+void GlesRenderer::setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, bool opaqueSource,
+                                 BlendFunc blend) {
     bool straight = blend.src == BlendFactor::SrcAlpha;
     if (batchQuads_ > 0 && (texture != batchTexture_ || blend != batchBlend_ || straight != batchStraight_ ||
-                            nearest != batchNearest_))
+                            nearest != batchNearest_ || opaqueSource != batchOpaqueSource_))
         flush();
     batchTexture_ = texture;
+    batchOpaqueSource_ = opaqueSource;
     batchGpu_ = gpu;
     batchNearest_ = nearest;
     batchBlend_ = blend;
@@ -369,8 +389,19 @@ void GlesRenderer::flush() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
         batchGpu_->nearest = batchNearest_;
     }
+    // The screen is opaque: its alpha stays at the cleared 1, so a read-back
+    // needs no fixing. A blend that keeps it 1 writes all four channels, the
+    // fast path; any other leaves the screen's alpha alone.
+    bool screen = targets_.back().gpu == nullptr;
+    bool opaqueOnScreen = screen && keepsScreenOpaque();
+    if (screen && alphaWrite_ != opaqueOnScreen) setAlphaWrite(opaqueOnScreen);
     if (batchBlend_.src == BlendFactor::One && batchBlend_.dst == BlendFactor::Zero) {
         glDisable(GL_BLEND);
+    } else if (batchStraight_ && opaqueOnScreen) {
+        // Premultiplied output under (One, X) is the straight blend on colour,
+        // and on alpha it gives the 1 the screen keeps anyway.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, glFactor(batchBlend_.dst));
     } else if (batchStraight_) {
         // The shader's colour is premultiplied: rgb' = rgb * a. A straight
         // (SrcAlpha, X) blend gives rgb * a * 1 for colour and a * a for alpha,
@@ -420,13 +451,12 @@ void GlesRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count
     // An opaque texture at full alpha over anything is a copy: blending it
     // would only make the rasterizer read the target for nothing. Full-screen
     // backgrounds are most of a frame's pixels.
-    if (opaque && blend == kBlendPremultiplied) {
-        for (size_t i = 0; i < count && opaque; ++i)
-            opaque = quads[i].bl.color.a == 255 && quads[i].br.color.a == 255 && quads[i].tl.color.a == 255 &&
-                     quads[i].tr.color.a == 255;
-        if (opaque) blend = {BlendFactor::One, BlendFactor::Zero};
-    }
-    setBatchState(tex, g, nearest, blend);
+    for (size_t i = 0; i < count && opaque; ++i)
+        opaque = quads[i].bl.color.a == 255 && quads[i].br.color.a == 255 && quads[i].tl.color.a == 255 &&
+                 quads[i].tr.color.a == 255;
+    if (opaque && blend == kBlendPremultiplied) blend = {BlendFactor::One, BlendFactor::Zero};
+    bool copy = blend.src == BlendFactor::One && blend.dst == BlendFactor::Zero;
+    setBatchState(tex, g, nearest, copy && opaque, blend);
     for (size_t i = 0; i < count; ++i) {
         if (batchQuads_ == kMaxBatchQuads) flush();
         const Vertex* v[4] = {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr};

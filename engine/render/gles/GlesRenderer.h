@@ -33,7 +33,10 @@ struct PixelRect {
 //
 // Speed on a software rasterizer: an opaque texture at full alpha is drawn
 // without blending, and art whose texels land exactly on pixels is sampled
-// nearest (the same result as linear there, far cheaper).
+// nearest (the same result as linear there, far cheaper). The screen's alpha
+// is 1 everywhere; a blend that keeps it 1 by itself writes alpha, and only
+// the others mask it off (llvmpipe's masked-channel path costs about twice
+// the rasterizer time of the whole frame).
 class GlesRenderer : public Renderer {
   public:
     GlesRenderer();
@@ -110,7 +113,9 @@ class GlesRenderer : public Renderer {
     void bindTarget(const Target& t);
     void applyScissor(const Target& t);
     int glRowOf(const Target& t, int y, int height) const;
-    void setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, BlendFunc blend);
+    void setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, bool opaqueSource, BlendFunc blend);
+    bool keepsScreenOpaque() const;
+    void setAlphaWrite(bool on);
     bool pixelExact(const Quad* quads, size_t count, int texW, int texH) const;
 
     unsigned program_ = 0;
@@ -140,6 +145,8 @@ class GlesRenderer : public Renderer {
     bool batchNearest_ = false;
     BlendFunc batchBlend_;
     bool batchStraight_ = false;
+    bool batchOpaqueSource_ = false;  // every fragment of the batch has alpha 1
+    bool alphaWrite_ = true;          // the colour mask's alpha bit as last set
     size_t batchQuads_ = 0;
     size_t drawCalls_ = 0, drawCallsLast_ = 0;
 };
