@@ -108,10 +108,12 @@ void replay(const std::string& name, bool middleReelBonus, int spins) {
         if (i % 512 == 0) engine::AutoreleasePool::shared().drain();
     }
     engine::AutoreleasePool::shared().drain();
-    // The sequence exercised every kind of result.
+    // The sequence exercised every kind of result. The floors sit well below the
+    // expected counts (the middle-reel machine averages about 107 bonus games in
+    // 100,000 spins, and some streams give 89), so a change of stream cannot trip them.
     EXPECT_GT(lineWins, spins / 20);
     EXPECT_GT(freePlays, 100);
-    EXPECT_GT(bonuses, 100);
+    EXPECT_GT(bonuses, 50);
 }
 }  // namespace
 
