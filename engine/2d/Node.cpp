@@ -13,6 +13,7 @@ namespace engine {
 
 namespace {
 uint64_t nextArrival = 0;
+constexpr size_t kVisitPrefetchAhead = 6;
 }  // namespace
 
 Node::Node() = default;
@@ -367,9 +368,22 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, float p
     float childAlpha = cascadeOpacity_ ? alpha : 1.0f;
     size_t i = 0;
     const size_t n = children_.size();
-    for (; i < n && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, world, childAlpha);
+    for (; i < n && children_[i]->zOrder_ < 0; ++i) visitChild(i, renderer, world, childAlpha);
     draw(renderer, world, alpha);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, childAlpha);
+    for (; i < children_.size(); ++i) visitChild(i, renderer, world, childAlpha);
+}
+
+void Node::visitChild(size_t i, Renderer& renderer, const AffineTransform& world, float alpha) {
+    // Large flat layers are bound by memory: fetching a sibling's object a few
+    // places ahead overlaps its misses with the drawing of the ones before it.
+    if (i + kVisitPrefetchAhead < children_.size()) {
+        const char* ahead = reinterpret_cast<const char*>(children_[i + kVisitPrefetchAhead]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 128);
+        __builtin_prefetch(ahead + 192);
+    }
+    children_[i]->visit(renderer, world, alpha);
 }
 
 void Node::visit() {

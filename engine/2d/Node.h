@@ -164,6 +164,7 @@ class Node : public Ref {
   protected:
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, size_t index, bool cleanup);
+    void visitChild(size_t i, Renderer& renderer, const AffineTransform& world, float alpha);
 
     Point position_;
     Point anchorPoint_;

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t kPrefetchAhead = 8;
+}  // namespace
+
 ActionManager::ActionList& ActionManager::ActionList::operator=(ActionList&& other) noexcept {
     if (this != &other) {
         delete[] heap_;
@@ -202,6 +206,14 @@ void ActionManager::update(float dt) {
     for (size_t i = 0; i < count; ++i) {
         // A step may add an element for another node and so move the array:
         // the element is found again by its index after every step.
+        // The walk is bound by memory once the nodes and actions outgrow the cache;
+        // asking for an element's node and first action a few elements ahead keeps
+        // several misses in flight instead of one at a time.
+        if (i + kPrefetchAhead < count) {
+            const Element& ahead = elements_[i + kPrefetchAhead];
+            __builtin_prefetch(ahead.target, 1);
+            if (ahead.actions.size() != 0) __builtin_prefetch(*ahead.actions.begin(), 1);
+        }
         if (elements_[i].dead || elements_[i].paused) continue;
         Node* target = elements_[i].target;
         // The node may be released by one of its own actions (remove self).
