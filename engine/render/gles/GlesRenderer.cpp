@@ -16,9 +16,12 @@ namespace {
 // One draw call holds at most this many quads: 16-bit indices.
 constexpr size_t kMaxBatchQuads = 16000;
 
-// One pipeline: a bare texture-times-colour in premultiplied alpha, the shape
-// Mesa's llvmpipe runs fastest. Blends written for straight colour (a SrcAlpha
-// source factor) are mapped onto it exactly in flush().
+// Two pipelines, both a texture in premultiplied alpha, the shape Mesa's
+// llvmpipe runs fastest: one multiplies in the vertex colour, the other is for
+// quads whose colour is opaque white (backgrounds, symbols, buttons; most of a
+// frame's pixels), where the product is the texel itself and the colour is
+// neither interpolated nor multiplied. Blends written for straight colour (a
+// SrcAlpha source factor) are mapped onto them exactly in flush().
 const char* kVertexShader = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
@@ -42,6 +45,30 @@ void main() {
     gl_FragColor = texture2D(u_tex, v_uv) * v_color;
 }
 )";
+
+const char* kPlainVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+uniform vec4 u_proj;
+varying vec2 v_uv;
+void main() {
+    gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+    v_uv = a_uv;
+}
+)";
+
+const char* kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv);
+}
+)";
+
+bool isWhite(Color4B c) {
+    return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+}
 
 GLenum glFactor(BlendFactor f) {
     switch (f) {
@@ -104,36 +131,50 @@ void GlesRenderer::releaseGl() {
     // their handles are left alone; a stale handle never matches a new renderer's entry.
     for (auto& e : gpu_) freeGpu(e.second);
     gpu_.clear();
-    if (program_) glDeleteProgram(program_);
-    program_ = 0;
+    for (Program& p : programs_) {
+        if (p.id) glDeleteProgram(p.id);
+        p = Program{};
+    }
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (white_) glDeleteTextures(1, &white_);
     vbo_ = ibo_ = white_ = 0;
 }
 
-bool GlesRenderer::init() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, 0, "a_pos");
-    glBindAttribLocation(program_, 1, "a_uv");
-    glBindAttribLocation(program_, 2, "a_color");
-    glLinkProgram(program_);
+bool GlesRenderer::linkProgram(Program& p, const char* vertexSource, const char* fragmentSource) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glBindAttribLocation(p.id, 0, "a_pos");
+    glBindAttribLocation(p.id, 1, "a_uv");
+    glBindAttribLocation(p.id, 2, "a_color");
+    glLinkProgram(p.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
         log("renderer: shader program does not link");
         return false;
     }
-    locProj_ = glGetUniformLocation(program_, "u_proj");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_tex"), 0);
+    p.locProj = glGetUniformLocation(p.id, "u_proj");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "u_tex"), 0);
+    return true;
+}
+
+bool GlesRenderer::init() {
+    if (!linkProgram(programs_[0], kVertexShader, kFragmentShader) ||
+        !linkProgram(programs_[1], kPlainVertexShader, kPlainFragmentShader))
+        return false;
+    currentProgram_ = 1;
 
     std::vector<uint16_t> indices(kMaxBatchQuads * 6);
     for (size_t i = 0; i < kMaxBatchQuads; ++i) {
@@ -180,11 +221,14 @@ void GlesRenderer::bindTarget(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.gpu ? t.gpu->fbo : defaultFbo_);
     glViewport(t.viewport.x, glRowOf(t, t.viewport.y, t.viewport.height), t.viewport.width,
                t.viewport.height);
-    glUseProgram(program_);
-    if (!t.gpu && flipScreen_)
-        glUniform4f(locProj_, 2.0f / t.designW, -2.0f / t.designH, -1.0f, 1.0f);
-    else
-        glUniform4f(locProj_, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
+    for (const Program& p : programs_) {
+        glUseProgram(p.id);
+        if (!t.gpu && flipScreen_)
+            glUniform4f(p.locProj, 2.0f / t.designW, -2.0f / t.designH, -1.0f, 1.0f);
+        else
+            glUniform4f(p.locProj, 2.0f / t.designW, 2.0f / t.designH, -1.0f, -1.0f);
+    }
+    currentProgram_ = 1;
     // The screen starts masked (see flush()); render textures keep their
     // alpha (masks depend on it).
     setAlphaWrite(t.gpu != nullptr);
@@ -345,12 +389,14 @@ void GlesRenderer::freeGpu(GpuTexture* gpu) {
 }
 
 void GlesRenderer::setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, bool opaqueSource,
-                                 BlendFunc blend) {
+                                 bool white, BlendFunc blend) {
     bool straight = blend.src == BlendFactor::SrcAlpha;
-    if (batchQuads_ > 0 && (texture != batchTexture_ || blend != batchBlend_ || straight != batchStraight_ ||
-                            nearest != batchNearest_ || opaqueSource != batchOpaqueSource_))
+    if (batchQuads_ > 0 &&
+        (texture != batchTexture_ || blend != batchBlend_ || straight != batchStraight_ ||
+         nearest != batchNearest_ || opaqueSource != batchOpaqueSource_ || white != batchWhite_))
         flush();
     batchTexture_ = texture;
+    batchWhite_ = white;
     batchOpaqueSource_ = opaqueSource;
     batchGpu_ = gpu;
     batchNearest_ = nearest;
@@ -413,6 +459,11 @@ void GlesRenderer::flush() {
         glEnable(GL_BLEND);
         glBlendFunc(glFactor(batchBlend_.src), glFactor(batchBlend_.dst));
     }
+    int program = batchWhite_ ? 1 : 0;
+    if (program != currentProgram_) {
+        glUseProgram(programs_[program].id);
+        currentProgram_ = program;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphaning the buffer each time lets the driver avoid waiting on the last draw.
     glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(GVertex), vertices_.data(), GL_STREAM_DRAW);
@@ -456,7 +507,11 @@ void GlesRenderer::drawQuads(Texture2D* texture, const Quad* quads, size_t count
                  quads[i].tr.color.a == 255;
     if (opaque && blend == kBlendPremultiplied) blend = {BlendFactor::One, BlendFactor::Zero};
     bool copy = blend.src == BlendFactor::One && blend.dst == BlendFactor::Zero;
-    setBatchState(tex, g, nearest, copy && opaque, blend);
+    bool white = true;
+    for (size_t i = 0; i < count && white; ++i)
+        white = isWhite(quads[i].bl.color) && isWhite(quads[i].br.color) && isWhite(quads[i].tl.color) &&
+                isWhite(quads[i].tr.color);
+    setBatchState(tex, g, nearest, copy && opaque, white, blend);
     for (size_t i = 0; i < count; ++i) {
         if (batchQuads_ == kMaxBatchQuads) flush();
         const Vertex* v[4] = {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr};

@@ -113,13 +113,19 @@ class GlesRenderer : public Renderer {
     void bindTarget(const Target& t);
     void applyScissor(const Target& t);
     int glRowOf(const Target& t, int y, int height) const;
-    void setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, bool opaqueSource, BlendFunc blend);
+    void setBatchState(unsigned texture, GpuTexture* gpu, bool nearest, bool opaqueSource, bool white,
+                       BlendFunc blend);
     bool keepsScreenOpaque() const;
     void setAlphaWrite(bool on);
     bool pixelExact(const Quad* quads, size_t count, int texW, int texH) const;
 
-    unsigned program_ = 0;
-    int locProj_ = -1;
+    struct Program {
+        unsigned id = 0;
+        int locProj = -1;
+    };
+    bool linkProgram(Program& p, const char* vertexSource, const char* fragmentSource);
+    Program programs_[2];  // [0] texel times vertex colour, [1] texel alone (white quads)
+    int currentProgram_ = 1;
     unsigned vbo_ = 0, ibo_ = 0, white_ = 0;
 
     float designW_ = 480, designH_ = 320, scale_ = 1;
@@ -146,6 +152,7 @@ class GlesRenderer : public Renderer {
     BlendFunc batchBlend_;
     bool batchStraight_ = false;
     bool batchOpaqueSource_ = false;  // every fragment of the batch has alpha 1
+    bool batchWhite_ = false;         // every vertex colour is opaque white
     bool alphaWrite_ = true;          // the colour mask's alpha bit as last set
     size_t batchQuads_ = 0;
     size_t drawCalls_ = 0, drawCallsLast_ = 0;
