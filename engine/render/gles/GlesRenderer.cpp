@@ -66,6 +66,9 @@ void main() {
 }
 )";
 
+// GL_BGRA_EXT of EXT_texture_format_BGRA8888 (not in every gl2ext.h).
+constexpr GLenum kGlBgra = 0x80E1;
+
 bool isWhite(Color4B c) {
     return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
 }
@@ -197,6 +200,8 @@ bool GlesRenderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     vertices_.reserve(4096);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    bgraTextures_ = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
     return true;
 }
 
@@ -359,7 +364,21 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
         bool fits = w <= maxTextureSize_ && h <= maxTextureSize_;
         if (complete && fits) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            if (bgraTextures_) {
+                // llvmpipe's copy and premultiplied-over fast paths only read
+                // BGRA texels; swapping at upload is paid once per change.
+                uploadScratch_.resize(px.size());
+                for (size_t i = 0; i + 3 < px.size(); i += 4) {
+                    uploadScratch_[i] = px[i + 2];
+                    uploadScratch_[i + 1] = px[i + 1];
+                    uploadScratch_[i + 2] = px[i];
+                    uploadScratch_[i + 3] = px[i + 3];
+                }
+                glTexImage2D(GL_TEXTURE_2D, 0, kGlBgra, w, h, 0, kGlBgra, GL_UNSIGNED_BYTE,
+                             uploadScratch_.data());
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            }
         } else {
             // Shown as one magenta texel: wrong art stays visible instead of vanishing.
             log("renderer: cannot upload a %dx%d texture %s (limit %d)", w, h, texture->getPath().c_str(),

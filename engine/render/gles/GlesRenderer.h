@@ -146,6 +146,8 @@ class GlesRenderer : public Renderer {
     };
     std::vector<GVertex> vertices_;
     std::vector<uint8_t> readScratch_;
+    std::vector<uint8_t> uploadScratch_;
+    bool bgraTextures_ = false;  // art is uploaded as BGRA (see gpuFor)
     unsigned batchTexture_ = 0;
     GpuTexture* batchGpu_ = nullptr;
     bool batchNearest_ = false;
