@@ -32,7 +32,18 @@ double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The parts of the scene, to be drawn alone and tell what dominates a frame.
+enum Layer : unsigned {
+    kBackground = 1,
+    kSymbols = 2,
+    kInterface = 4,
+    kLabels = 8,
+    kParticles = 16,
+    kAllLayers = 31,
+};
+
 struct Frame {
+    unsigned layers = kAllLayers;
     std::unique_ptr<SurfaceRenderer> surface;
     std::unique_ptr<TtfRasterizer> text;
     std::vector<Label*> labels;
@@ -54,14 +65,14 @@ struct Frame {
         Scene* scene = Scene::create();
         Sprite* bg = Sprite::create("main_bg.png");
         bg->setPosition(240, 160);
-        scene->addChild(bg);
+        if (layers & kBackground) scene->addChild(bg);
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("TurnPicture.plist");
         const char* symbols[] = {"01.png", "02.png", "03.png", "04.png", "05.png", "06.png", "07.png",
                                  "08.png", "09.png", "10.png", "0A.png", "0B.png", "0C.png"};
         for (int i = 0; i < 20; ++i) {
             Sprite* s = Sprite::createWithSpriteFrameName(symbols[i % 13]);
             s->setPosition(80 + 80 * (i % 5), 80 + 80 * (i / 5) % 240);
-            scene->addChild(s, 1);
+            if (layers & kSymbols) scene->addChild(s, 1);
         }
         const char* ui[] = {"btn_spin.png",  "btn_bet.png",    "btn_lines.png",
                             "linebtn01.png", "main_store.png", "user_BNok.png"};
@@ -69,13 +80,13 @@ struct Frame {
             Sprite* s = Sprite::create(ui[i % 6]);
             s->setPosition(20 + 40 * (i % 12), 20 + 60 * (i / 12));
             s->setScale(0.5f);
-            scene->addChild(s, 2);
+            if (layers & kInterface) scene->addChild(s, 2);
         }
         for (int i = 0; i < 10; ++i) {
             Label* l = Label::create(std::to_string(1000000 + i * 12345), "Arial", 14, Size(100, 20),
                                      TextAlignment::Center);
             l->setPosition(60 + 40 * i, 300);
-            scene->addChild(l, 3);
+            if (layers & kLabels) scene->addChild(l, 3);
             labels.push_back(l);
         }
         // The payline sparks' emitter, kept full: 400 particles alive at once.
@@ -95,7 +106,7 @@ struct Frame {
         sparks->setBlendAdditive(true);
         sparks->setTexture(Sprite::create("lizi.png")->getTexture());
         sparks->setPosition(240, 196);
-        scene->addChild(sparks, 4);
+        if (layers & kParticles) scene->addChild(sparks, 4);
         d->runWithScene(scene);
         // A second of frames fills the emitter.
         for (int i = 0; i < 60; ++i) d->mainLoop(1.0f / 60);
@@ -171,6 +182,38 @@ void BM_ReadBackOnly(benchmark::State& state) {
     f.tearDown();
 }
 BENCHMARK(BM_ReadBackOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One part of the scene alone (over the cleared screen), drawn and read back:
+// which part the frame's time goes to.
+void BM_SlotFrameLayerAlone(benchmark::State& state) {
+    Frame f;
+    f.layers = unsigned(state.range(0));
+    if (!f.setUp()) {
+        state.SkipWithError("no OpenGL ES through EGL");
+        return;
+    }
+    std::vector<uint8_t> pixels;
+    Director* d = Director::getInstance();
+    d->mainLoop(1.0f / 60);
+    double cpuBefore = processCpuMs();
+    for (auto _ : state) {
+        d->mainLoop(1.0f / 60);
+        f.surface->readPixels(pixels);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["cpu_ms_all_threads"] =
+        (processCpuMs() - cpuBefore) / double(std::max<int64_t>(1, state.iterations()));
+    f.tearDown();
+}
+BENCHMARK(BM_SlotFrameLayerAlone)
+    ->ArgName("layer")
+    ->Arg(kBackground)
+    ->Arg(kSymbols)
+    ->Arg(kInterface)
+    ->Arg(kLabels)
+    ->Arg(kParticles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // For contrast: a label whose text changes every frame pays a rasterization each time.
 void BM_LabelChangingEveryFrame(benchmark::State& state) {
