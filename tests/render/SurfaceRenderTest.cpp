@@ -269,3 +269,37 @@ TEST_F(SurfaceRenderTest, PixelAlignedArtIsExactAndOffPixelArtIsFiltered) {
         EXPECT_LT(c.r, 195) << x;
     }
 }
+
+// The screen's alpha must stay 1 under every blend (the read-back and any
+// destination-alpha blend rely on it), whichever of the renderer's paths
+// writes or masks it; the colour must be the blend's.
+TEST_F(SurfaceRenderTest, BlendsGiveTheirColourAndKeepTheScreenOpaque) {
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        Color4B expected;  // half-transparent red over grey 100
+    };
+    const Case cases[] = {
+        {"premultiplied", kBlendPremultiplied, {178, 50, 50, 255}},
+        {"straight alpha", kBlendAlpha, {178, 50, 50, 255}},
+        {"additive", kBlendAdditive, {228, 100, 100, 255}},
+        {"one, one", {BlendFactor::One, BlendFactor::One}, {228, 100, 100, 255}},
+        {"copy", {BlendFactor::One, BlendFactor::Zero}, {128, 0, 0, 255}},
+        {"zero, source colour", {BlendFactor::Zero, BlendFactor::SrcColor}, {50, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = Scene::create();
+        Sprite* grey = Sprite::createWithTexture(solid(100, 100, {100, 100, 100, 255}));
+        grey->setAnchorPoint(Point(0, 0));
+        scene->addChild(grey);
+        Sprite* red = Sprite::createWithTexture(solid(40, 40, {255, 0, 0, 128}));
+        red->setPosition(50, 50);
+        red->setBlendFunc(c.blend);
+        scene->addChild(red, 1);
+        draw(scene);
+        expect({{50, 50, c.expected}, {10, 10, {100, 100, 100, 255}}});
+        EXPECT_EQ(at(50, 50).a, 255);
+        EXPECT_EQ(at(10, 10).a, 255);
+    }
+}
