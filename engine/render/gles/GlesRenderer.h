@@ -35,8 +35,13 @@ struct PixelRect {
 // without blending, and art whose texels land exactly on pixels is sampled
 // nearest (the same result as linear there, far cheaper). The screen's alpha
 // is 1 everywhere; a blend that keeps it 1 by itself writes alpha, and only
-// the others mask it off (llvmpipe's masked-channel path costs about twice
-// the rasterizer time of the whole frame).
+// the others mask it off (with the alpha channel masked, llvmpipe spent twice
+// the rasterizer time on the whole frame at 2 threads and some 40 times as much
+// at 1). Quads of opaque white take a texel-only shader, and art is uploaded as
+// BGRA when the context takes it, the texel layout llvmpipe's copy paths read.
+// None of this changes a pixel; the render tests hold it to that. The
+// program sets no llvmpipe environment variable: LP_NUM_THREADS stays the
+// user's (or CI's) to choose.
 class GlesRenderer : public Renderer {
   public:
     GlesRenderer();
