@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -28,6 +30,12 @@ class Action : public Ref {
     void setTarget(Node* target) { target_ = target; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+
+    // Actions come from a pool of their own (see BlockPool): the actions of one
+    // node are made one after another and so sit together, apart from the nodes,
+    // and the frame's walk over them reads a compact run of memory.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
   protected:
     Action() = default;
