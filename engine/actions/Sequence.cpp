@@ -21,10 +21,7 @@ Sequence* Sequence::createWithActions(const std::vector<FiniteTimeAction*>& acti
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     size_t n = 0;
     for (FiniteTimeAction* a : actions) n += a != nullptr;
-    if (n > kLocalSteps) {
-        spill_.reset(new Step[n]);
-        steps_ = spill_.get();
-    }
+    if (n > kLocalSteps) steps_ = new Step[n];
     double total = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
@@ -38,6 +35,7 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 
 Sequence::~Sequence() {
     for (size_t i = 0; i < count_; ++i) steps_[i].action->release();
+    if (steps_ != local_) delete[] steps_;
 }
 
 void Sequence::startWithTarget(Node* target) {

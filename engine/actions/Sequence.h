@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 #include "engine/actions/ActionInterval.h"
@@ -30,13 +30,15 @@ class Sequence : public ActionInterval {
     };
     // Most sequences have one or two steps: those live in the action itself,
     // so the frame loop reaches them without another allocation to chase.
-    static constexpr size_t kLocalSteps = 2;
+    // Longer lists go to the heap, owned through steps_ (no second pointer),
+    // and the counters are narrow: every frame reads this object, and 96 bytes
+    // is a line and a half where the wider form took two.
+    static constexpr uint32_t kLocalSteps = 2;
     Step local_[kLocalSteps] = {};
-    std::unique_ptr<Step[]> spill_;
     Step* steps_ = local_;
-    size_t count_ = 0;
-    int current_ = -1;
-    size_t next_ = 0;
+    uint32_t count_ = 0;
+    int32_t current_ = -1;
+    uint32_t next_ = 0;
 };
 
 }  // namespace engine
