@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/BlockPool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -14,42 +15,72 @@ namespace engine {
 namespace {
 uint64_t nextArrival = 0;
 constexpr size_t kVisitPrefetchAhead = 6;
+
+// Blocks of 128 bytes: a sprite takes two, the first holding all a frame reads.
+BlockPool& nodePool() {
+    // Never destroyed: nodes may still be released while statics are torn down.
+    static BlockPool* pool = new BlockPool(128, 2048, 256 * 1024);
+    return *pool;
+}
 }  // namespace
 
-Node::Node() = default;
+void* Node::operator new(size_t size) {
+    if (!kUseBlockPools) return ::operator new(size);
+    return nodePool().allocate(size);
+}
+
+void Node::operator delete(void* p, size_t size) noexcept {
+    if (!kUseBlockPools) {
+        ::operator delete(p);
+        return;
+    }
+    nodePool().deallocate(p, size);
+}
+
+Node::Node()
+    : visible_(true),
+      ignoreAnchor_(false),
+      cascadeOpacity_(false),
+      running_(false),
+      updateScheduled_(false),
+      hasChildren_(false),
+      reorderDirty_(false),
+      links_(new Links) {}
 
 Node::~Node() {
     if (Director* d = Director::getInstanceIfExists()) {
         d->getActionManager()->removeAllActionsFromTarget(this);
         d->getScheduler()->unscheduleAllForTarget(this);
     }
-    for (Node* child : children_) {
-        child->parent_ = nullptr;
+    for (Node* child : children()) {
+        child->links_->parent = nullptr;
         child->release();
     }
+    delete links_;
 }
 
 void Node::addChild(Node* child) {
-    addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : -1);
+    addChild(child, child ? child->zOrder_ : 0, child ? child->getTag() : -1);
 }
 
 void Node::addChild(Node* child, int zOrder) {
-    addChild(child, zOrder, child ? child->tag_ : -1);
+    addChild(child, zOrder, child ? child->getTag() : -1);
 }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child || child == this) return;
-    if (child->parent_) {
+    if (child->links_->parent) {
         // Silently re-parenting would leave the old parent drawing a stale pointer; refuse loudly instead.
         log("node: addChild of a node that already has a parent (tag %d); remove it first", tag);
         return;
     }
     child->retain();
-    child->tag_ = tag;
+    child->links_->tag = tag;
     child->zOrder_ = zOrder;
-    child->orderOfArrival_ = ++nextArrival;
-    child->parent_ = this;
-    children_.push_back(child);
+    child->links_->orderOfArrival = ++nextArrival;
+    child->links_->parent = this;
+    children().push_back(child);
+    childrenChanged();
     reorderDirty_ = true;
     if (running_) {
         child->onEnter();
@@ -58,28 +89,29 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* child : children_) {
-        if (child->tag_ == tag) return child;
+    for (Node* child : children()) {
+        if (child->links_->tag == tag) return child;
     }
     return nullptr;
 }
 
 const std::vector<Node*>& Node::getChildren() const {
     sortChildrenIfNeeded();
-    return children_;
+    return children();
 }
 
 void Node::sortChildrenIfNeeded() const {
     if (!reorderDirty_) return;
     reorderDirty_ = false;
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    std::vector<Node*>& list = children();
+    std::stable_sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
         if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
-        return a->orderOfArrival_ < b->orderOfArrival_;
+        return a->links_->orderOfArrival < b->links_->orderOfArrival;
     });
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (Node* parent = links_->parent) parent->removeChild(this, cleanup);
 }
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
@@ -89,20 +121,22 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     // The tree may have changed during onExit; find the child again.
-    auto it = index < children_.size() && children_[index] == child
-                  ? children_.begin() + static_cast<std::ptrdiff_t>(index)
-                  : std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    children_.erase(it);
-    child->parent_ = nullptr;
+    std::vector<Node*>& list = children();
+    auto it = index < list.size() && list[index] == child ? list.begin() + static_cast<std::ptrdiff_t>(index)
+                                                          : std::find(list.begin(), list.end(), child);
+    if (it == list.end()) return;
+    list.erase(it);
+    childrenChanged();
+    child->links_->parent = nullptr;
     child->release();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    detachChild(child, static_cast<size_t>(it - children_.begin()), cleanup);
+    std::vector<Node*>& list = children();
+    auto it = std::find(list.begin(), list.end(), child);
+    if (it == list.end()) return;
+    detachChild(child, static_cast<size_t>(it - list.begin()), cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -112,28 +146,31 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Detach from a copy: exit handlers of the children may add or remove siblings.
     std::vector<Node*> old;
-    old.swap(children_);
+    old.swap(children());
+    childrenChanged();
     for (Node* child : old) {
         if (running_) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
         if (cleanup) child->cleanup();
-        child->parent_ = nullptr;
+        child->links_->parent = nullptr;
     }
+    // Exit handlers may have added children meanwhile.
+    childrenChanged();
     for (Node* child : old) child->release();
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->links_->parent != this) return;
     child->zOrder_ = zOrder;
-    child->orderOfArrival_ = ++nextArrival;
+    child->links_->orderOfArrival = ++nextArrival;
     reorderDirty_ = true;
 }
 
 void Node::setZOrder(int z) {
-    if (parent_) {
-        parent_->reorderChild(this, z);
+    if (Node* parent = links_->parent) {
+        parent->reorderChild(this, z);
     } else {
         zOrder_ = z;
     }
@@ -182,7 +219,8 @@ void Node::setRotation(float degrees) {
 
 uint8_t Node::getDisplayedOpacity() const {
     float alpha = opacity_ / 255.0f;
-    for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_) alpha *= p->opacity_ / 255.0f;
+    for (const Node* p = links_->parent; p && p->cascadeOpacity_; p = p->links_->parent)
+        alpha *= p->opacity_ / 255.0f;
     return static_cast<uint8_t>(std::lround(alpha * 255.0f));
 }
 
@@ -214,7 +252,7 @@ AffineTransform Node::nodeToParentTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform().concat(t);
+    for (const Node* p = links_->parent; p; p = p->links_->parent) t = p->nodeToParentTransform().concat(t);
     return t;
 }
 
@@ -246,7 +284,7 @@ bool Node::hitTest(const Point& world) const {
 }
 
 bool Node::isVisibleInTree() const {
-    for (const Node* n = this; n; n = n->parent_) {
+    for (const Node* n = this; n; n = n->links_->parent) {
         if (!n->visible_) return false;
     }
     return true;
@@ -255,31 +293,36 @@ bool Node::isVisibleInTree() const {
 void Node::onEnter() {
     running_ = true;
     resumeSchedulerAndActions();
-    for (size_t i = 0; i < children_.size(); ++i) {
-        if (!children_[i]->running_) children_[i]->onEnter();
+    const std::vector<Node*>& list = children();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]->running_) list[i]->onEnter();
     }
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnterTransitionDidFinish();
+    const std::vector<Node*>& list = children();
+    for (size_t i = 0; i < list.size(); ++i) list[i]->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onExitTransitionDidStart();
+    const std::vector<Node*>& list = children();
+    for (size_t i = 0; i < list.size(); ++i) list[i]->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     pauseSchedulerAndActions();
     running_ = false;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i]->running_) children_[i]->onExit();
+    const std::vector<Node*>& list = children();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->running_) list[i]->onExit();
     }
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->cleanup();
+    const std::vector<Node*>& list = children();
+    for (size_t i = 0; i < list.size(); ++i) list[i]->cleanup();
 }
 
 Action* Node::runAction(Action* action) {
@@ -362,28 +405,34 @@ void Node::resumeSchedulerAndActions() {
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, float parentAlpha) {
     if (!visible_) return;
-    sortChildrenIfNeeded();
     AffineTransform world = parentWorld.concat(nodeToParentTransform());
     float alpha = parentAlpha * (opacity_ / 255.0f);
+    // A leaf draws without reaching for links_, a line the frame would not read otherwise.
+    if (!hasChildren_) {
+        draw(renderer, world, alpha);
+        return;
+    }
+    sortChildrenIfNeeded();
     float childAlpha = cascadeOpacity_ ? alpha : 1.0f;
+    const std::vector<Node*>& list = children();
     size_t i = 0;
-    const size_t n = children_.size();
-    for (; i < n && children_[i]->zOrder_ < 0; ++i) visitChild(i, renderer, world, childAlpha);
+    const size_t n = list.size();
+    for (; i < n && list[i]->zOrder_ < 0; ++i) visitChild(i, renderer, world, childAlpha);
     draw(renderer, world, alpha);
-    for (; i < children_.size(); ++i) visitChild(i, renderer, world, childAlpha);
+    for (; i < list.size(); ++i) visitChild(i, renderer, world, childAlpha);
 }
 
 void Node::visitChild(size_t i, Renderer& renderer, const AffineTransform& world, float alpha) {
     // Large flat layers are bound by memory: fetching a sibling's object a few
     // places ahead overlaps its misses with the drawing of the ones before it.
-    if (i + kVisitPrefetchAhead < children_.size()) {
-        const char* ahead = reinterpret_cast<const char*>(children_[i + kVisitPrefetchAhead]);
+    // What a frame reads of a node lies in its first 128 bytes (see Node.h).
+    const std::vector<Node*>& list = children();
+    if (i + kVisitPrefetchAhead < list.size()) {
+        const char* ahead = reinterpret_cast<const char*>(list[i + kVisitPrefetchAhead]);
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 64);
-        __builtin_prefetch(ahead + 128);
-        __builtin_prefetch(ahead + 192);
     }
-    children_[i]->visit(renderer, world, alpha);
+    list[i]->visit(renderer, world, alpha);
 }
 
 void Node::visit() {

@@ -156,7 +156,7 @@ void ParticleSystem::update(float dt) {
         ++i;
     }
     particles_.resize(n);
-    if (!active_ && particles_.empty() && autoRemove_ && parent_) {
+    if (!active_ && particles_.empty() && autoRemove_ && getParent()) {
         unscheduleUpdate();
         removeFromParentAndCleanup(true);
     }

@@ -59,15 +59,18 @@ class Sprite : public Node {
     bool initWithTexture(Texture2D* texture, const Rect& rectInPoints, bool rotated);
     bool initWithSpriteFrame(SpriteFrame* frame);
 
+    // What draw() reads comes first and ends within the sprite's first 128
+    // bytes, together with the node's part (see Node.h); the rest is not read
+    // by a frame.
     RefPtr<Texture2D> texture_;
-    Rect rect_;          // design points
     Rect rectInPixels_;  // texture pixels
-    bool rectRotated_ = false;
+    Rect rect_;          // design points
     Point offsetPosition_;  // where the trimmed rectangle sits inside the content size
-    Point unflippedOffset_;
+    BlendFunc blend_ = kBlendPremultiplied;
+    bool rectRotated_ = false;
     bool flipX_ = false;
     bool flipY_ = false;
-    BlendFunc blend_ = kBlendPremultiplied;
+    Point unflippedOffset_;
     std::string imageName_;
 };
 
