@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "engine/base/Ref.h"
 
@@ -23,6 +24,10 @@ class Action : public Ref {
     // t runs from 0 to 1 over the action's duration.
     virtual void update(float t) = 0;
     virtual bool isDone() const { return true; }
+    // Calls `visit` with each action this one runs inside itself (a wrapper's
+    // inner action, a sequence's or spawn's list), not with their own inner ones.
+    // The action manager uses it to learn where an action's parts sit in memory.
+    virtual void forEachInner(const std::function<void(const Action*)>& visit) const { (void)visit; }
 
     Node* getTarget() const { return target_; }
     // The action manager clears it when it drops the action, so a stopped

@@ -1,6 +1,8 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 
 #include "engine/2d/Node.h"
 #include "engine/actions/Action.h"
@@ -10,6 +12,10 @@ namespace engine {
 
 namespace {
 constexpr size_t kPrefetchAhead = 8;
+constexpr uintptr_t kLine = 64;
+// A repeat around a sequence of two steps spans five lines from the pool;
+// parts spread wider than this are not fetched ahead beyond the first.
+constexpr uintptr_t kMaxPartsLines = 6;
 }  // namespace
 
 ActionManager::ActionList& ActionManager::ActionList::operator=(ActionList&& other) noexcept {
@@ -59,6 +65,31 @@ const ActionManager::Element* ActionManager::elementOf(const Node* target) const
     return it == byTarget_.end() ? nullptr : &elements_[it->second];
 }
 
+void ActionManager::learnParts(Element& e) {
+    e.partsBelow = 0;
+    e.partsLines = 1;
+    if (e.actions.size() == 0 || !e.actions[0]) return;
+    // Actions come from their own pool in the order they are made, and the
+    // inner ones are made first (they are handed to the outer one's create),
+    // so a node's usual set sits in a few lines right below its outer action.
+    // The frame walk then fetches those lines a few nodes ahead, which a
+    // chase from action to action could not do without waiting on each.
+    const uintptr_t first = reinterpret_cast<uintptr_t>(e.actions[0]);
+    uintptr_t lo = first, hi = first;
+    std::function<void(const Action*)> visit = [&](const Action* a) {
+        const uintptr_t p = reinterpret_cast<uintptr_t>(a);
+        lo = std::min(lo, p);
+        hi = std::max(hi, p);
+        a->forEachInner(visit);
+    };
+    e.actions[0]->forEachInner(visit);
+    // An object's own fields reach into the line after its first one at most.
+    const uintptr_t from = lo / kLine, to = (hi + kLine - 1) / kLine;
+    if (to - from + 1 > kMaxPartsLines) return;
+    e.partsBelow = static_cast<uint8_t>(first / kLine - from);
+    e.partsLines = static_cast<uint8_t>(to - from + 1);
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     if (action->getTarget() != nullptr) {
@@ -77,6 +108,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     e->actions.push_back(action);
+    if (e->actions.size() == 1) learnParts(*e);
     action->startWithTarget(target);
 }
 
@@ -161,11 +193,14 @@ void ActionManager::dropElement(Element* e) {
 }
 
 void ActionManager::compact(Element* e) {
+    const Action* first = e->actions.size() != 0 ? e->actions[0] : nullptr;
     e->actions.removeNulls();
     if (e->actions.size() == 0) {
         byTarget_.erase(e->target);
         dropElement(e);
+        return;
     }
+    if (e->actions[0] != first) learnParts(*e);
 }
 
 void ActionManager::removeAllActions() {
@@ -212,7 +247,12 @@ void ActionManager::update(float dt) {
         if (i + kPrefetchAhead < count) {
             const Element& ahead = elements_[i + kPrefetchAhead];
             __builtin_prefetch(ahead.target, 1);
-            if (ahead.actions.size() != 0) __builtin_prefetch(*ahead.actions.begin(), 1);
+            const Action* first = ahead.actions.size() != 0 ? *ahead.actions.begin() : nullptr;
+            if (first) {
+                const uintptr_t line = reinterpret_cast<uintptr_t>(first) / kLine;
+                for (uintptr_t k = 0; k < ahead.partsLines; ++k)
+                    __builtin_prefetch(reinterpret_cast<const void*>((line - ahead.partsBelow + k) * kLine), 1);
+            }
         }
         if (elements_[i].dead || elements_[i].paused) continue;
         Node* target = elements_[i].target;
@@ -250,11 +290,13 @@ void ActionManager::sweep() {
         if (e.dead) continue;
         // Slots only empty through a removal, and every removal asks for this sweep,
         // so a node left without actions loses its element here.
+        const Action* first = e.actions.size() != 0 ? e.actions[0] : nullptr;
         e.actions.removeNulls();
         if (e.actions.size() == 0) {
             byTarget_.erase(e.target);
             continue;
         }
+        if (e.actions[0] != first) learnParts(e);
         if (kept != i) {
             elements_[kept] = std::move(elements_[i]);
             byTarget_[elements_[kept].target] = kept;

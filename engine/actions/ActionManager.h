@@ -70,12 +70,20 @@ class ActionManager : public Ref {
         ActionList actions;  // null slots are removed actions awaiting the sweep
         bool paused = false;
         bool dead = false;
+        // The cache lines holding the first action and the actions inside it
+        // (see learnParts), counted from the one `partsBelow` lines below the
+        // first action's; they fit in the padding.
+        uint8_t partsBelow = 0;
+        uint8_t partsLines = 1;
     };
     // Elements sit in one array, walked in order every frame; the map gives a
     // node's position in it and is kept right whenever an element moves.
     Element* elementOf(const Node* target);
     const Element* elementOf(const Node* target) const;
     void retire(Action* action);
+    // Where the first action and the ones inside it sit, for update() to fetch
+    // ahead of time; kept when the first action changes.
+    static void learnParts(Element& e);
     // Outside update(): drops an element at once (swap with the last), so
     // tearing down a large scene stays linear. Inside: marks it for the sweep.
     void dropElement(Element* e);

@@ -21,6 +21,9 @@ class Sequence : public ActionInterval {
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void forEachInner(const std::function<void(const Action*)>& visit) const override {
+        for (uint32_t i = 0; i < count_; ++i) visit(steps_[i].action);
+    }
 
   private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
