@@ -3,6 +3,10 @@
 #include <cassert>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace engine {
 
 BlockPool::BlockPool(size_t granularity, size_t maxBlock, size_t chunkSize)
@@ -13,7 +17,24 @@ BlockPool::BlockPool(size_t granularity, size_t maxBlock, size_t chunkSize)
 }
 
 BlockPool::~BlockPool() {
-    for (void* c : chunks_) ::operator delete(c, std::align_val_t(granularity_));
+    for (const Chunk& c : chunks_) ::operator delete(c.memory, std::align_val_t(c.alignment));
+}
+
+void BlockPool::addChunk() {
+    size_t size = chunkSize_;
+    size_t alignment = granularity_;
+    if (held_ >= kLargeAfter && chunkSize_ < kLargeChunk) {
+        size = alignment = kLargeChunk;
+    }
+    chunks_.reserve(chunks_.size() + 1);
+    cursor_ = static_cast<char*>(::operator new(size, std::align_val_t(alignment)));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only a hint: where huge pages are off this fails and nothing changes.
+    if (size == kLargeChunk) madvise(cursor_, size, MADV_HUGEPAGE);
+#endif
+    end_ = cursor_ + size;
+    held_ += size;
+    chunks_.push_back({cursor_, alignment});
 }
 
 void* BlockPool::allocate(size_t size) {
@@ -26,13 +47,8 @@ void* BlockPool::allocate(size_t size) {
         head = b->next;
         return b;
     }
-    if (static_cast<size_t>(end_ - cursor_) < bytes) {
-        // The tail of the old chunk (smaller than one block of this size) is left unused.
-        chunks_.reserve(chunks_.size() + 1);
-        cursor_ = static_cast<char*>(::operator new(chunkSize_, std::align_val_t(granularity_)));
-        end_ = cursor_ + chunkSize_;
-        chunks_.push_back(cursor_);
-    }
+    // The tail of the old chunk (smaller than one block of this size) is left unused.
+    if (static_cast<size_t>(end_ - cursor_) < bytes) addChunk();
     void* p = cursor_;
     cursor_ += bytes;
     return p;

@@ -27,10 +27,17 @@ namespace engine {
 // Sizes above `maxBlock` go to the global heap; allocate and deallocate must be
 // handed the same size (what class-specific sized operator delete receives).
 // Any thread may allocate and free.
+//
+// Once a pool holds kLargeAfter bytes it grows by kLargeChunk-sized chunks on
+// huge pages where the system offers them: a frame walking tens of megabytes
+// of nodes otherwise spends a good part of its time in page-table walks.
 class BlockPool {
   public:
     // Blocks are multiples of `granularity` (a power of two, at least 16) and
     // aligned to it.
+    static constexpr size_t kLargeChunk = size_t{2} << 20;
+    static constexpr size_t kLargeAfter = size_t{2} << 20;
+
     BlockPool(size_t granularity, size_t maxBlock, size_t chunkSize);
     ~BlockPool();
     BlockPool(const BlockPool&) = delete;
@@ -47,13 +54,19 @@ class BlockPool {
         FreeBlock* next;
     };
     size_t classOf(size_t size) const { return blockSize(size) / granularity_ - 1; }
+    void addChunk();
+    struct Chunk {
+        void* memory;
+        size_t alignment;
+    };
 
     const size_t granularity_;
     const size_t maxBlock_;
     const size_t chunkSize_;
     std::mutex mutex_;
     std::vector<FreeBlock*> free_;  // by size class
-    std::vector<void*> chunks_;
+    std::vector<Chunk> chunks_;
+    size_t held_ = 0;  // bytes in chunks
     char* cursor_ = nullptr;
     char* end_ = nullptr;
 };

@@ -45,6 +45,25 @@ TEST(BlockPool, AFreedBlockIsReusedOnlyForItsOwnSize) {
     pool.deallocate(other, 64);
 }
 
+TEST(BlockPool, APoolThatGrewLargeTakesWholeAlignedLargeChunks) {
+    BlockPool pool(128, 512, 4096);
+    std::vector<void*> blocks;
+    std::vector<uintptr_t> chunkStarts;
+    const size_t total = BlockPool::kLargeAfter + 2 * BlockPool::kLargeChunk;
+    for (size_t held = 0; held < total; held += 128) {
+        void* p = pool.allocate(128);
+        if (blocks.empty() || addr(p) != addr(blocks.back()) + 128) chunkStarts.push_back(addr(p));
+        blocks.push_back(p);
+    }
+    // Small chunks up to the threshold, then large ones: the last two chunks
+    // are large, aligned to their size, and filled block after block.
+    ASSERT_GE(chunkStarts.size(), 3u);
+    EXPECT_EQ(chunkStarts[chunkStarts.size() - 1] % BlockPool::kLargeChunk, 0u);
+    EXPECT_EQ(chunkStarts[chunkStarts.size() - 2] % BlockPool::kLargeChunk, 0u);
+    EXPECT_EQ(chunkStarts.size(), BlockPool::kLargeAfter / 4096 + 2);
+    for (void* p : blocks) pool.deallocate(p, 128);
+}
+
 TEST(BlockPool, ThreadsAllocatingAtOnceNeverShareABlock) {
     // Chunks of a few blocks, so the threads also race for new chunks.
     BlockPool pool(16, 256, 1024);
