@@ -83,7 +83,7 @@ void ActionManager::learnParts(Element& e) {
         a->forEachInner(visit);
     };
     e.actions[0]->forEachInner(visit);
-    // An object's own fields reach into the line after its first one at most.
+    // The outermost part's fields may run on into the next line.
     const uintptr_t from = lo / kLine, to = (hi + kLine - 1) / kLine;
     if (to - from + 1 > kMaxPartsLines) return;
     e.partsBelow = static_cast<uint8_t>(first / kLine - from);
@@ -242,8 +242,8 @@ void ActionManager::update(float dt) {
         // A step may add an element for another node and so move the array:
         // the element is found again by its index after every step.
         // The walk is bound by memory once the nodes and actions outgrow the cache;
-        // asking for an element's node and first action a few elements ahead keeps
-        // several misses in flight instead of one at a time.
+        // asking for an element's node and the lines of its actions a few elements
+        // ahead keeps several misses in flight instead of one at a time.
         if (i + kPrefetchAhead < count) {
             const Element& ahead = elements_[i + kPrefetchAhead];
             __builtin_prefetch(ahead.target, 1);
