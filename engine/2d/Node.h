@@ -189,8 +189,8 @@ class Node : public Ref {
     // passes read comes first: the first 64 bytes (with the reference count)
     // hold all that actions and Node::visit touch, and the remaining 8 bytes
     // leave a Sprite room to fit what its draw reads into the first 128. The
-    // rest sits behind links_. Check the offsets with a sizeof/offsetof probe
-    // before adding a member here.
+    // rest sits behind links_. A test in NodeTest checks these offsets; a new
+    // member a frame does not read belongs in Links.
     Point position_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
