@@ -4,6 +4,10 @@ void SlotMachineModel::configure(const Probability& probability, const LinesAllR
     generator_ = probability.getReelGenerator();
     pays_.configure(*probability.getIconManager());
     middleReelBonus_ = pays_.middleReelBonus();
+    for (int symbol = 0; symbol < 16; ++symbol) {
+        for (int run = 0; run <= 5; ++run)
+            runPays_[symbol][run] = pays_.lineMultiple(symbol, run) > 0.0f ? ~0ull : 0;
+    }
     lineCells_.clear();
     for (auto& reel : linesOnRows_) {
         for (uint64_t& mask : reel) mask = 0;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "slot/LinesAllRules.h"
 #include "slot/PayTable.h"
 #include "slot/Probability.h"
@@ -56,20 +60,13 @@ class SlotMachineModel {
     // Evaluates `out.window` (already filled) into the rest of `out`.
     void evaluate(Spin& out) const {
         const int* cells = out.window[0].data();
-        // Where each symbol stands: rows[r] holds, four bits per symbol, the set
-        // of rows of reel r showing it, so one shift answers "which rows of this
-        // reel show s or a wild" for the line masks below.
-        uint64_t rows[5];
-        int seen = 0;
-        for (int r = 0; r < 5; ++r) {
-            const int a = cells[r * 3], b = cells[r * 3 + 1], c = cells[r * 3 + 2];
-            seen |= a | b | c;
-            rows[r] = kField[a & 15] | kField[b & 15] << 1 | kField[c & 15] << 2;
-        }
+        // Where each symbol stands: of(s) is the set of cells (bit 3 reel + row)
+        // showing s, so one shift answers "which rows of this reel show s or a
+        // wild" for the line masks below.
+        const CellSets sets(cells);
         // Numbers 0, 14 and 15 only ever fail to match, in the masks as in the
-        // scan; anything larger or negative would not fit the four-bit fields.
-        const bool outside = seen & ~15;
-        if (!byMasks_ || outside) {
+        // scan; anything larger or negative goes to the scan.
+        if (!byMasks_ || sets.outside()) {
             evaluateByScan(out);
             return;
         }
@@ -81,11 +78,12 @@ class SlotMachineModel {
         // A payline led by an ordinary symbol s runs as far as its cells show s
         // or a wild, and pays only from a run of two; its lines per run length
         // come from AND-ing, reel by reel, the lines through the rows showing s
-        // or a wild. Lines led by a wild take their symbol from further along:
+        // or a wild. Only the lines whose exact run pays for s become candidates
+        // (most runs of two pay nothing), so the loop below sees few lines.
+        // Lines led by a wild take their symbol from further along:
         // PayTable::evaluateLine scans those.
-        uint64_t run2 = 0, run3 = 0, run4 = 0, run5 = 0, wildLed = 0;
-        uint64_t wildRows[5];
-        for (int r = 1; r < 5; ++r) wildRows[r] = (rows[r] >> (4 * IconWild)) & 7u;
+        uint64_t paying = 0, run3 = 0, run4 = 0, run5 = 0, wildLed = 0;
+        const uint32_t wilds = sets.of(IconWild);
         for (int row = 0; row < 3; ++row) {
             const int s = cells[row];
             const uint64_t starting = linesOnRows_[0][1u << row];
@@ -94,18 +92,19 @@ class SlotMachineModel {
                 continue;
             }
             if (s > 10) continue;  // a scatter or bonus never leads a paying run
-            const unsigned shift = 4u * static_cast<unsigned>(s);
-            const uint64_t r2 = starting & linesOnRows_[1][((rows[1] >> shift) & 7u) | wildRows[1]];
-            const uint64_t r3 = r2 & linesOnRows_[2][((rows[2] >> shift) & 7u) | wildRows[2]];
-            const uint64_t r4 = r3 & linesOnRows_[3][((rows[3] >> shift) & 7u) | wildRows[3]];
-            const uint64_t r5 = r4 & linesOnRows_[4][((rows[4] >> shift) & 7u) | wildRows[4]];
-            run2 |= r2;
+            const uint32_t matching = sets.of(s) | wilds;
+            const uint64_t r2 = starting & linesOnRows_[1][(matching >> 3) & 7u];
+            const uint64_t r3 = r2 & linesOnRows_[2][(matching >> 6) & 7u];
+            const uint64_t r4 = r3 & linesOnRows_[3][(matching >> 9) & 7u];
+            const uint64_t r5 = r4 & linesOnRows_[4][(matching >> 12) & 7u];
+            const uint64_t* pays = runPays_[s];
+            paying |= ((r2 ^ r3) & pays[2]) | ((r3 ^ r4) & pays[3]) | ((r4 ^ r5) & pays[4]) | (r5 & pays[5]);
             run3 |= r3;
             run4 |= r4;
             run5 |= r5;
         }
         // In payline order, so that the multiples add up as the game adds them.
-        for (uint64_t candidates = run2 | wildLed; candidates; candidates &= candidates - 1) {
+        for (uint64_t candidates = paying | wildLed; candidates; candidates &= candidates - 1) {
             const int i = __builtin_ctzll(candidates);
             const uint64_t one = 1ull << i;
             const uint8_t* line = lineCells_[static_cast<size_t>(i)].cell;
@@ -118,31 +117,21 @@ class SlotMachineModel {
             } else {
                 const int run = 2 + ((run3 & one) != 0) + ((run4 & one) != 0) + ((run5 & one) != 0);
                 const int s = cells[line[0]];
-                const float multiple = pays_.lineMultiple(s, run);
-                if (!(multiple > 0.0f)) continue;
                 win.number = s;
                 win.run = run;
                 win.scanned = run < 5 ? run + 1 : 5;
-                win.multiple = multiple;
+                win.multiple = pays_.lineMultiple(s, run);
             }
             out.lineWins.push_back({i, win});
             out.lineMultiple += win.multiple;
             ++out.paidLines;
         }
 
-        int scatters = 0;
-        uint64_t anyBonus = 0;
-        for (int r = 0; r < 5; ++r) {
-            scatters += kRowCount[(rows[r] >> (4 * IconScatter)) & 7u];
-            anyBonus |= rows[r];
-        }
+        const int scatters = cellCount(sets.of(IconScatter));
         out.scatterCount = scatters;
         out.freePlay = scatters >= 3;
-        if (!((anyBonus >> (4 * IconBonus)) & 7u)) return;
-        uint32_t bonusCells = 0;  // bit 3r + row
-        for (int r = 0; r < 5; ++r)
-            bonusCells |= static_cast<uint32_t>((rows[r] >> (4 * IconBonus)) & 7u) << (3 * r);
-        evaluateBonus(bonusCells, out);
+        const uint32_t bonusCells = sets.of(IconBonus);
+        if (bonusCells) evaluateBonus(bonusCells, out);
     }
 
     // The plain scan of every payline, for paylines the masks cannot describe
@@ -176,15 +165,63 @@ class SlotMachineModel {
         uint8_t cell[5];  // column * 3 + row
     };
 
-    static constexpr int kRowCount[8] = {0, 1, 1, 2, 1, 2, 2, 3};
-    // Row 0's bit in symbol n's four-bit field (a load is cheaper than a shift by a variable).
-    static constexpr uint64_t kField[16] = {
-        1ull << 0,  1ull << 4,  1ull << 8,  1ull << 12, 1ull << 16, 1ull << 20, 1ull << 24, 1ull << 28,
-        1ull << 32, 1ull << 36, 1ull << 40, 1ull << 44, 1ull << 48, 1ull << 52, 1ull << 56, 1ull << 60};
+    // The fifteen cells of a window as sets of cells per symbol. With SSE2 the
+    // cells are packed into sixteen bytes once and a set is one compare.
+    class CellSets {
+      public:
+        explicit CellSets(const int* cells) {
+#if defined(__SSE2__)
+            // Signed saturation keeps every number outside 0 ... 15 outside it.
+            const __m128i* at = reinterpret_cast<const __m128i*>(cells);
+            const __m128i low = _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+            // Cells 11 ... 14 end the window; shifted down they give 12, 13, 14 and a 0.
+            const __m128i last =
+                _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 11)), 4);
+            const __m128i high = _mm_packs_epi32(_mm_loadu_si128(at + 2), last);
+            bytes_ = _mm_packs_epi16(low, high);
+#else
+            cells_ = cells;
+#endif
+        }
+
+        bool outside() const {
+#if defined(__SSE2__)
+            const __m128i wide = _mm_and_si128(bytes_, _mm_set1_epi8(static_cast<char>(0xF0)));
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(wide, _mm_setzero_si128())) != 0xFFFF;
+#else
+            int seen = 0;
+            for (int k = 0; k < 15; ++k) seen |= cells_[k];
+            return seen & ~15;
+#endif
+        }
+
+        // Bit 3 reel + row for the cells showing `symbol` (1 ... 15); for 0 bit 15
+        // may be set too. Only for windows not outside().
+        uint32_t of(int symbol) const {
+#if defined(__SSE2__)
+            return static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8(static_cast<char>(symbol)))));
+#else
+            uint32_t set = 0;
+            for (int k = 0; k < 15; ++k) set |= static_cast<uint32_t>(cells_[k] == symbol) << k;
+            return set;
+#endif
+        }
+
+      private:
+#if defined(__SSE2__)
+        __m128i bytes_;
+#else
+        const int* cells_;
+#endif
+    };
+
     static int cellCount(uint32_t cells) {
-        int count = 0;
-        for (; cells; cells &= cells - 1) ++count;
-        return count;
+        // Sixteen bits at most: pairs, nibbles, bytes.
+        cells = cells - ((cells >> 1) & 0x5555u);
+        cells = (cells & 0x3333u) + ((cells >> 2) & 0x3333u);
+        cells = (cells + (cells >> 4)) & 0x0F0Fu;
+        return static_cast<int>((cells + (cells >> 8)) & 0x1Fu);
     }
 
     // Free play and the bonus trigger from the cells (bit 3 reel + row) holding scatters and bonuses.
@@ -220,6 +257,8 @@ class SlotMachineModel {
     // is one of those rows. Only when every payline runs left to right (cell k on
     // reel k) and there are at most 64 of them (byMasks_).
     uint64_t linesOnRows_[5][8] = {};
+    // [symbol][run]: all ones when `run` symbols paying as `symbol` pay more than 0.
+    uint64_t runPays_[16][6] = {};
     bool byMasks_ = false;
     bool middleReelBonus_ = false;
 };

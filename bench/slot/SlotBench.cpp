@@ -77,6 +77,33 @@ void BM_WindowFastDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFastDraw);
 
+// Two windows side by side (ReelGenerator::fillResults, as spinPair makes
+// them); items are windows.
+void BM_WindowPairFastDraw(benchmark::State& state) {
+    const ReelGenerator& generator = machine().model.generator();
+    FastDraw drawA(7, 0), drawB(7, 1);
+    ReelGenerator::ResultWindow windowA, windowB;
+    for (auto _ : state) {
+        generator.fillResults(drawA, windowA, drawB, windowB);
+        benchmark::DoNotOptimize(windowA);
+        benchmark::DoNotOptimize(windowB);
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_WindowPairFastDraw);
+
+// Making the draws alone: whole look-aheads taken at once, so nearly all the
+// time is the refill; items are draws.
+void BM_RefillFastDraw(benchmark::State& state) {
+    FastDraw draw(7, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(draw.ahead(FastDraw::kMaxAhead));
+        draw.skip(FastDraw::kMaxAhead);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(FastDraw::kMaxAhead) * state.iterations());
+}
+BENCHMARK(BM_RefillFastDraw);
+
 // One simulator draw (a spin of machine 1 takes about 66).
 void BM_DrawFastDraw(benchmark::State& state) {
     FastDraw draw(7, 0);
