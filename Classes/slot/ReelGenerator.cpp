@@ -58,6 +58,10 @@ void ReelGenerator::configure(const ProbabilityData& table, const bool restricte
             pick = IconWild;
         }
         pick_[index] = static_cast<uint8_t>(pick);
+        for (int k = 0; k < 4; ++k) {
+            firstLanes_[k][index] = 1ull << (16 * k + first);
+            flatLanes_[k][index] = 1ull << (16 * k + flat);
+        }
     }
 
     for (auto& row : acceptBelow_) {

@@ -257,7 +257,8 @@ class ReelGenerator {
             chosenMask_ = 0;
             if (reel >= 2) {
                 const int* previous = window_[reel - 2].data();
-                poolMask_ = bit(previous[0]) | bit(previous[1]) | bit(previous[2]);
+                poolLanes_ =
+                    (kEveryLane << previous[0]) | (kEveryLane << previous[1]) | (kEveryLane << previous[2]);
             }
         }
 
@@ -266,7 +267,15 @@ class ReelGenerator {
             int n = special(1);
             if (!n) {
                 const uint32_t mask = chosenMask_;
-                if (!(rules_.firstMask_ & ~mask)) {
+                // The search over the next four draws at once (see lanes()); a
+                // search that needs more goes on one draw at a time.
+                const uint64_t outside =
+                    lanes(rules_.firstLanes_, d_) & ~(static_cast<uint64_t>(mask) * kEveryLane);
+                if (outside) {
+                    const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside));
+                    n = static_cast<int>(at & 15u);
+                    d_ += 1 + (at >> 4);
+                } else if (!(rules_.firstMask_ & ~mask)) {
                     n = fallback(mask);
                 } else {
                     const uint8_t* from = d_;
@@ -291,22 +300,20 @@ class ReelGenerator {
             int n = special(reel);
             if (!n) {
                 const int p = window_[reel - 2][i];
-                const uint32_t pool = poolMask_;
+                const uint32_t pool = static_cast<uint32_t>(poolLanes_) & 0xFFFFu;
                 // The repeat draw, and the avoiding search over the four draws after
-                // it, both worked out; the outcome picks one.
+                // it, both worked out; the outcome picks one. A flat symbol outside
+                // the pool somewhere in the four means one is reachable, so the
+                // reachability test waits for the rare search that finds none.
                 const bool repeat = d_[0] < rules_.repeatBelow_[reel] && !isSpecial(p);
-                const unsigned s0 = rules_.flat_[d_[1]], s1 = rules_.flat_[d_[2]];
-                const unsigned s2 = rules_.flat_[d_[3]], s3 = rules_.flat_[d_[4]];
-                const unsigned inPool = ((pool >> s0) & 1u) | ((pool >> s1) & 1u) << 1 |
-                                        ((pool >> s2) & 1u) << 2 | ((pool >> s3) & 1u) << 3;
-                const unsigned k = static_cast<unsigned>(__builtin_ctz(~inPool));  // 4: all four in the pool
-                const bool reachable = rules_.flatMask_ & ~pool;
-                if (repeat || (k < 4 && reachable)) {
-                    const int found =
-                        static_cast<int>(((s0 | s1 << 4 | s2 << 8 | s3 << 12) >> (4 * k)) & 15u);
-                    n = repeat ? p : found;
-                    d_ += repeat ? 1 : 2 + k;
-                } else if (!reachable) {
+                const uint64_t outside = lanes(rules_.flatLanes_, d_ + 1) & ~poolLanes_;
+                if (repeat || outside) {
+                    // Bit 16 k + n: draw k of the four found n (all four in the
+                    // pool only beside a repeat, which ignores `at`).
+                    const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside | 1ull << 63));
+                    n = repeat ? p : static_cast<int>(at & 15u);
+                    d_ += repeat ? 1 : 2 + (at >> 4);
+                } else if (!(rules_.flatMask_ & ~pool)) {
                     ++d_;
                     n = fallback(pool);
                 } else {
@@ -326,7 +333,7 @@ class ReelGenerator {
             }
             chosen_[i] = n;
             chosenMask_ |= bit(n);
-            poolMask_ |= bit(n);
+            poolLanes_ |= kEveryLane << n;
         }
 
         void shuffle(int reel) {
@@ -373,9 +380,18 @@ class ReelGenerator {
         ResultWindow& window_;
         const uint8_t* d_;
         const uint8_t* start_;
+        // The symbols of `lanes` for the four draws from `at` in the 16-bit lanes
+        // of a word: lane k holds bit n for draw k's symbol n, so AND-ing with a
+        // set of symbols in every lane and taking the lowest bit left does a
+        // four-draw search in a few instructions, without a branch per draw.
+        static uint64_t lanes(const uint64_t (&table)[4][100], const uint8_t* at) {
+            return table[0][at[0]] | table[1][at[1]] | table[2][at[2]] | table[3][at[3]];
+        }
+        static constexpr uint64_t kEveryLane = 0x0001000100010001ull;
+
         const uint8_t* limit_;
         uint32_t chosenMask_ = 0;  // reel 1: the symbols so far; later reels: those chosen for this reel
-        uint32_t poolMask_ = 0;
+        uint64_t poolLanes_ = 0;   // the pool (previous reel and this one's choices) in every lane
         int chosen_[3] = {};
     };
 
@@ -426,6 +442,9 @@ class ReelGenerator {
 
     uint8_t firstReel_[100];
     uint8_t flat_[100];
+    // [k][index]: bit 16 k + the symbol of firstReel_ / flat_ (Lane::lanes()).
+    uint64_t firstLanes_[4][100];
+    uint64_t flatLanes_[4][100];
     uint8_t pick_[100];
     uint8_t acceptBelow_[14][6];  // 0 for symbols that are not special
     uint8_t repeatBelow_[6];
