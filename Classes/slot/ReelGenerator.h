@@ -235,11 +235,14 @@ class ReelGenerator {
     // tests/slot/ReplayEqualityTest.cpp holds the two together. A search that
     // runs past what a step has in hand finishes in the step functions above.
     //
-    // A Lane is one window being made. Its repeat-or-avoid step decides without
-    // branching on the draws (which way they fall is a coin toss a branch
-    // predictor loses about half the time); that leaves a chain of dependent
-    // loads, so fillResultsAhead() makes two windows a step at a time and the
-    // one fills the other's waits.
+    // A Lane is one window being made. Its steps (special symbol, repeat or
+    // avoid) decide without branching on the draws (which way they fall is a
+    // coin toss a branch predictor loses often): each works out every outcome
+    // and picks one, and only the rare long search branches. That leaves a
+    // chain of dependent loads, so fillResultsAhead() makes two windows a step
+    // at a time and the one fills the other's waits. Made alone, a window pays
+    // for the outcomes it does not take; made in pairs, that work fills the
+    // waits and is cheaper than the mispredictions it saves.
     template <class Draw>
     class Lane {
       public:
@@ -264,31 +267,32 @@ class ReelGenerator {
 
         // Row `row` of reel 1.
         void firstReelRow(int row) {
-            int n = special(1);
-            if (!n) {
-                const uint32_t mask = chosenMask_;
-                // The search over the next four draws at once (see lanes()); a
-                // search that needs more goes on one draw at a time.
-                const uint64_t outside =
-                    lanes(rules_.firstLanes_, d_) & ~(static_cast<uint64_t>(mask) * kEveryLane);
-                if (outside) {
-                    const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside));
-                    n = static_cast<int>(at & 15u);
-                    d_ += 1 + (at >> 4);
-                } else if (!(rules_.firstMask_ & ~mask)) {
-                    n = fallback(mask);
-                } else {
-                    const uint8_t* from = d_;
-                    for (;;) {
-                        if (d_ >= limit_) {
-                            sync();
-                            n = rules_.firstRowIcon(draw_, mask, static_cast<int>(d_ - from));
-                            sync();
-                            break;
-                        }
-                        n = rules_.firstReel_[*d_++];
-                        if (!((mask >> n) & 1u)) break;
+            const int special = this->special(1);
+            const uint32_t mask = chosenMask_;
+            // The search over the next four draws at once (see lanes()), worked
+            // out whether or not the special symbol came; a search that needs
+            // more goes on one draw at a time.
+            const uint64_t outside =
+                lanes(rules_.firstLanes_, d_) & ~(static_cast<uint64_t>(mask) * kEveryLane);
+            int n;
+            if (outside | static_cast<unsigned>(special)) {
+                const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside | 1ull << 63));
+                const unsigned ordinary = 0u - (special == 0);  // all ones when the search counts
+                n = special | static_cast<int>(at & 15u & ordinary);
+                d_ += (1 + (at >> 4)) & ordinary;
+            } else if (!(rules_.firstMask_ & ~mask)) {
+                n = fallback(mask);
+            } else {
+                const uint8_t* from = d_;
+                for (;;) {
+                    if (d_ >= limit_) {
+                        sync();
+                        n = rules_.firstRowIcon(draw_, mask, static_cast<int>(d_ - from));
+                        sync();
+                        break;
                     }
+                    n = rules_.firstReel_[*d_++];
+                    if (!((mask >> n) & 1u)) break;
                 }
             }
             window_[0][row] = n;
@@ -297,27 +301,34 @@ class ReelGenerator {
 
         // Position i of reel `reel` (2 ... 5), before the shuffle.
         void position(int reel, int i) {
-            int n = special(reel);
-            if (!n) {
-                const int p = window_[reel - 2][i];
+            const int special = this->special(reel);
+            const int p = window_[reel - 2][i];
+            // The special symbol, the repeat draw and the avoiding search over the
+            // four draws after it, all worked out; the outcome picks one without a
+            // branch (which way the draws fall is a coin toss a branch predictor
+            // loses). A flat symbol outside the pool somewhere in the four means
+            // one is reachable, so the reachability test waits for the rare
+            // search that finds none.
+            const unsigned repeat =
+                (d_[0] < rules_.repeatBelow_[reel]) & (static_cast<unsigned>(p - 11) > 2u);
+            const uint64_t outside = lanes(rules_.flatLanes_, d_ + 1) & ~poolLanes_;
+            int n;
+            if (outside | repeat | static_cast<unsigned>(special)) {
+                // Bit 16 k + n: draw k of the four found n (all four in the pool
+                // only beside a repeat or a special symbol, which ignore `at`).
+                // The selects are masks: as ?: the compiler makes them branches.
+                const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside | 1ull << 63));
+                const unsigned repeats = 0u - repeat, ordinary = 0u - (special == 0);
+                const unsigned found = (static_cast<unsigned>(p) & repeats) | (at & 15u & ~repeats);
+                const unsigned taken = (1u & repeats) | ((2u + (at >> 4)) & ~repeats);
+                n = special | static_cast<int>(found & ordinary);
+                d_ += taken & ordinary;
+            } else {
                 const uint32_t pool = static_cast<uint32_t>(poolLanes_) & 0xFFFFu;
-                // The repeat draw, and the avoiding search over the four draws after
-                // it, both worked out; the outcome picks one. A flat symbol outside
-                // the pool somewhere in the four means one is reachable, so the
-                // reachability test waits for the rare search that finds none.
-                const bool repeat = d_[0] < rules_.repeatBelow_[reel] && !isSpecial(p);
-                const uint64_t outside = lanes(rules_.flatLanes_, d_ + 1) & ~poolLanes_;
-                if (repeat || outside) {
-                    // Bit 16 k + n: draw k of the four found n (all four in the
-                    // pool only beside a repeat, which ignores `at`).
-                    const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside | 1ull << 63));
-                    n = repeat ? p : static_cast<int>(at & 15u);
-                    d_ += repeat ? 1 : 2 + (at >> 4);
-                } else if (!(rules_.flatMask_ & ~pool)) {
-                    ++d_;
+                ++d_;
+                if (!(rules_.flatMask_ & ~pool)) {
                     n = fallback(pool);
                 } else {
-                    ++d_;
                     const uint8_t* from = d_;
                     for (;;) {
                         if (d_ >= limit_) {
@@ -368,11 +379,11 @@ class ReelGenerator {
         // read whether or not a symbol was picked and counted only if one was,
         // so the pick (about one position in five) costs no branch.
         int special(int reel) {
-            const int pick = rules_.pick_[d_[0]];
+            const unsigned pick = rules_.pick_[d_[0]];
             // acceptAt_ is 0 for "no pick" and for a restricted symbol on reels 1 and 5.
-            const bool accepted = d_[1] < rules_.acceptAt_[reel][pick] && !(chosenMask_ & bit(pick));
+            const unsigned accepted = (d_[1] < rules_.acceptAt_[reel][pick]) & ~(chosenMask_ >> pick);
             d_ += 1 + (pick != 0);
-            return accepted ? pick : 0;
+            return static_cast<int>(pick & (0u - (accepted & 1u)));  // a select, not a branch
         }
 
         const ReelGenerator& rules_;
