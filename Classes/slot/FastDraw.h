@@ -7,6 +7,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// On x86-64 the refill also has an AVX2 form, chosen at run time, so the build
+// still runs on any x86-64 machine; both forms make the same draws.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SLOT_FASTDRAW_AVX2 1
+#include <immintrin.h>
+#endif
 
 // The simulator's draw source. It hands out draws already reduced to
 // u mod 100 (ReelGenerator uses them as they are), made a block at a time so
@@ -100,7 +106,26 @@ class FastDraw {
         return static_cast<uint8_t>(t == 24u ? 96u + q : bucket - q);
     }
 
+    // True when refills take the AVX2 form. setBaselineOnly(true) makes every
+    // refill take the baseline form (SSE2, or plain code), so that a test can
+    // hold the two to the same draws on a machine that has both.
+    static bool avx2InUse() {
+#if defined(SLOT_FASTDRAW_AVX2)
+        return hasAvx2() && !baselineOnly();
+#else
+        return false;
+#endif
+    }
+    static void setBaselineOnly(bool only) {
+        baselineOnly() = only;
+    }
+
   private:
+    static bool& baselineOnly() {
+        static bool only = false;
+        return only;
+    }
+
     static constexpr size_t kBlock = 512;
     static constexpr size_t kChunk = 32;  // 16 steps; a multiple of 16 (the vector loop stores 16 at a time)
 
@@ -109,9 +134,17 @@ class FastDraw {
     __attribute__((noinline)) void refill() {
         const size_t kept = end_ - next_;
         std::memmove(block_, block_ + next_, kept);
-        size_t i = kept;
+        const size_t chunks = (kBlock - kept) / kChunk;
         uint64_t state = state_;
-        for (; i + kChunk <= kBlock; i += kChunk) makeChunk(state, block_ + i);
+#if defined(SLOT_FASTDRAW_AVX2)
+        if (avx2InUse()) {
+            makeChunksAvx2(state, block_ + kept, chunks);
+        } else
+#endif
+        {
+            for (size_t c = 0; c < chunks; ++c) makeChunk(state, block_ + kept + c * kChunk);
+        }
+        const size_t i = kept + chunks * kChunk;
         state_ = state;
         next_ = 0;
         end_ = i;
@@ -168,6 +201,54 @@ class FastDraw {
         for (size_t j = 0; j < kChunk; ++j) out[j] = drawFor(halves[j], halves[kChunk + j]);
 #endif
     }
+
+#if defined(SLOT_FASTDRAW_AVX2)
+    static bool hasAvx2() {
+        static const bool yes = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+        }();
+        return yes;
+    }
+
+    // makeChunk() sixteen lanes at a time: draws 0 ... 15 from steps 0 ... 3
+    // (his) and 8 ... 11 (los), draws 16 ... 31 from steps 4 ... 7 and 12 ... 15.
+    __attribute__((target("avx2,bmi2"))) static void makeChunksAvx2(uint64_t& state, uint8_t* out,
+                                                                    size_t chunks) {
+        const __m256i k100 = _mm256_set1_epi16(100), k2622 = _mm256_set1_epi16(2622);
+        const __m256i k25 = _mm256_set1_epi16(25), k24 = _mm256_set1_epi16(24);
+        const __m256i k96 = _mm256_set1_epi16(96), one = _mm256_set1_epi16(1);
+        const __m256i zero = _mm256_setzero_si256();
+        for (size_t c = 0; c < chunks; ++c, out += kChunk) {
+            uint64_t s[16];
+            for (uint64_t& v : s) v = step(state);
+            __m256i draws[2];
+            for (int g = 0; g < 2; ++g) {
+                const __m256i hi = _mm256_set_epi64x(
+                    static_cast<long long>(s[4 * g + 3]), static_cast<long long>(s[4 * g + 2]),
+                    static_cast<long long>(s[4 * g + 1]), static_cast<long long>(s[4 * g]));
+                const __m256i lo = _mm256_set_epi64x(
+                    static_cast<long long>(s[4 * g + 11]), static_cast<long long>(s[4 * g + 10]),
+                    static_cast<long long>(s[4 * g + 9]), static_cast<long long>(s[4 * g + 8]));
+                const __m256i high = _mm256_mulhi_epu16(hi, k100);
+                const __m256i fraction = _mm256_mulhi_epu16(lo, k100);
+                const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(hi, k100), fraction);
+                const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_subs_epu16(fraction, sum), zero);
+                const __m256i bucket = _mm256_add_epi16(_mm256_add_epi16(high, one), noCarry);
+                const __m256i q = _mm256_mulhi_epu16(bucket, k2622);
+                const __m256i t = _mm256_sub_epi16(bucket, _mm256_mullo_epi16(q, k25));
+                const __m256i shortBucket = _mm256_cmpeq_epi16(t, k24);
+                const __m256i plain = _mm256_sub_epi16(bucket, q);
+                const __m256i moved = _mm256_sub_epi16(_mm256_add_epi16(k96, q), plain);
+                draws[g] = _mm256_add_epi16(plain, _mm256_and_si256(shortBucket, moved));
+            }
+            // The pack works within 128-bit halves: quarters come out as draws
+            // 0-7, 16-23, 8-15, 24-31.
+            const __m256i packed = _mm256_packus_epi16(draws[0], draws[1]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
+        }
+    }
+#endif
 
     uint64_t state_;
     size_t next_ = 0;

@@ -101,3 +101,80 @@ TEST(SimulatorPathsTest, PaylineMasksAgreeWithTheScan) {
     EXPECT_GT(wildWins, 10000);
     EXPECT_GT(bonuses, 10000);
 }
+
+namespace {
+// The draws as FastDraw documents them, one step and one draw at a time.
+class ReferenceDraws {
+  public:
+    ReferenceDraws(uint64_t seed, uint64_t stream) {
+        uint64_t z = seed + 0x9E3779B97F4A7C15ull * (stream + 1);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        state_ = z ^ (z >> 31);
+    }
+    uint32_t operator()() {
+        if (next_ == 32) {
+            uint64_t steps[16];
+            for (uint64_t& v : steps) {
+                state_ += 0xA0761D6478BD642Full;
+                const __uint128_t m = static_cast<__uint128_t>(state_) * (state_ ^ 0xE7037ED1A0B428DBull);
+                v = static_cast<uint64_t>(m >> 64) ^ static_cast<uint64_t>(m);
+            }
+            for (int j = 0; j < 32; ++j) {
+                const auto half = [&](int h) {
+                    return static_cast<uint16_t>(steps[h / 4] >> (16 * (h % 4)));
+                };
+                chunk_[j] = FastDraw::drawFor(half(j), half(32 + j));
+            }
+            next_ = 0;
+        }
+        return chunk_[next_++];
+    }
+
+  private:
+    uint64_t state_;
+    uint8_t chunk_[32] = {};
+    int next_ = 32;
+};
+}  // namespace
+
+TEST(FastDrawTest, DrawIsTheRelabelledBucket) {
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 200000; ++i) {
+        // Around the bucket edges as well as anywhere.
+        const uint32_t u =
+            i < 100 ? static_cast<uint32_t>(((static_cast<uint64_t>(i) << 32) + 99) / 100 - (i & 1))
+                    : static_cast<uint32_t>(random());
+        const unsigned bucket = static_cast<unsigned>((static_cast<uint64_t>(u) * 100) >> 32);
+        ASSERT_EQ(FastDraw::drawFor(static_cast<uint16_t>(u >> 16), static_cast<uint16_t>(u)),
+                  FastDraw::relabel(bucket))
+            << "u " << u;
+    }
+}
+
+// Every refill form, and any way of taking the draws, gives the documented sequence.
+TEST(FastDrawTest, EveryRefillFormMakesTheSameDraws) {
+    for (bool baseline : {false, true}) {
+        FastDraw::setBaselineOnly(baseline);
+        SCOPED_TRACE(FastDraw::avx2InUse() ? "AVX2 refill" : "baseline refill");
+        for (uint64_t stream : {0u, 1u, 6u}) {
+            FastDraw draw(7, stream);
+            ReferenceDraws expected(7, stream);
+            std::mt19937 random(static_cast<unsigned>(stream));
+            for (long taken = 0; taken < 20000;) {
+                if (random() & 1) {
+                    ASSERT_EQ(draw(), expected()) << "draw " << taken;
+                    ++taken;
+                } else {
+                    const size_t count = random() % (FastDraw::kMaxAhead + 1);
+                    const uint8_t* ahead = draw.ahead(count);
+                    for (size_t k = 0; k < count; ++k)
+                        ASSERT_EQ(ahead[k], expected()) << "draw " << taken + k;
+                    draw.skip(count);
+                    taken += static_cast<long>(count);
+                }
+            }
+        }
+    }
+    FastDraw::setBaselineOnly(false);
+}
