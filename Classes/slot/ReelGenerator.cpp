@@ -83,11 +83,14 @@ void ReelGenerator::configure(const ProbabilityData& table, const bool restricte
         }
         repeatBelow_[reel] = reel >= 2 ? repeat : 0;
     }
+    // acceptBelow_ with the reel 1 and 5 restriction applied, for the pick of each draw.
     for (int reel = 0; reel <= 5; ++reel) {
+        uint8_t acceptAt[14];
         for (int n = 0; n < 14; ++n) {
             const bool barred = (reel == 1 || reel == 5) && restricted_[n];
-            acceptAt_[reel][n] = isSpecial(n) && reel >= 1 && !barred ? acceptBelow_[n][reel] : 0;
+            acceptAt[n] = isSpecial(n) && reel >= 1 && !barred ? acceptBelow_[n][reel] : 0;
         }
+        for (uint32_t index = 0; index < 100; ++index) acceptFor_[reel][index] = acceptAt[pick_[index]];
     }
 }
 

@@ -257,12 +257,9 @@ class ReelGenerator {
         // Before reel `reel`'s first position.
         void beginReel(int reel) {
             if (limit_ - d_ < kReel - kFixed) sync();
+            // The pool starts as reel - 1's symbols, which are the ones chosen for it.
+            if (reel >= 2) poolLanes_ = static_cast<uint64_t>(chosenMask_) * kEveryLane;
             chosenMask_ = 0;
-            if (reel >= 2) {
-                const int* previous = window_[reel - 2].data();
-                poolLanes_ =
-                    (kEveryLane << previous[0]) | (kEveryLane << previous[1]) | (kEveryLane << previous[2]);
-            }
         }
 
         // Row `row` of reel 1.
@@ -277,9 +274,9 @@ class ReelGenerator {
             int n;
             if (outside | static_cast<unsigned>(special)) {
                 const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside | 1ull << 63));
-                const unsigned ordinary = 0u - (special == 0);  // all ones when the search counts
-                n = special | static_cast<int>(at & 15u & ordinary);
-                d_ += (1 + (at >> 4)) & ordinary;
+                const unsigned special1 = special != 0;
+                n = static_cast<int>(choose(special1, static_cast<unsigned>(special), at & 15u));
+                d_ += choose(special1, 0, 1 + (at >> 4));
             } else if (!(rules_.firstMask_ & ~mask)) {
                 n = fallback(mask);
             } else {
@@ -316,13 +313,12 @@ class ReelGenerator {
             if (outside | repeat | static_cast<unsigned>(special)) {
                 // Bit 16 k + n: draw k of the four found n (all four in the pool
                 // only beside a repeat or a special symbol, which ignore `at`).
-                // The selects are masks: as ?: the compiler makes them branches.
                 const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside | 1ull << 63));
-                const unsigned repeats = 0u - repeat, ordinary = 0u - (special == 0);
-                const unsigned found = (static_cast<unsigned>(p) & repeats) | (at & 15u & ~repeats);
-                const unsigned taken = (1u & repeats) | ((2u + (at >> 4)) & ~repeats);
-                n = special | static_cast<int>(found & ordinary);
-                d_ += taken & ordinary;
+                const unsigned special1 = special != 0;
+                const unsigned found = choose(repeat, static_cast<unsigned>(p), at & 15u);
+                const unsigned taken = choose(repeat, 1, 2 + (at >> 4));
+                n = static_cast<int>(choose(special1, static_cast<unsigned>(special), found));
+                d_ += choose(special1, 0, taken);
             } else {
                 const uint32_t pool = static_cast<uint32_t>(poolLanes_) & 0xFFFFu;
                 ++d_;
@@ -380,8 +376,8 @@ class ReelGenerator {
         // so the pick (about one position in five) costs no branch.
         int special(int reel) {
             const unsigned pick = rules_.pick_[d_[0]];
-            // acceptAt_ is 0 for "no pick" and for a restricted symbol on reels 1 and 5.
-            const unsigned accepted = (d_[1] < rules_.acceptAt_[reel][pick]) & ~(chosenMask_ >> pick);
+            // Looked up by the draw, the threshold does not wait for the pick.
+            const unsigned accepted = (d_[1] < rules_.acceptFor_[reel][d_[0]]) & ~(chosenMask_ >> pick);
             d_ += 1 + (pick != 0);
             return static_cast<int>(pick & (0u - (accepted & 1u)));  // a select, not a branch
         }
@@ -400,6 +396,17 @@ class ReelGenerator {
         }
         static constexpr uint64_t kEveryLane = 0x0001000100010001ull;
 
+        // `when` (0 or 1) ? a : b without a branch: the draws make these
+        // conditions coin tosses, and as ?: the compiler makes them branches.
+        static unsigned choose(unsigned when, unsigned a, unsigned b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+            __asm__("testl %1, %1\n\tcmovnel %2, %0" : "+r"(b) : "r"(when), "r"(a) : "cc");
+            return b;
+#else
+            return b ^ ((a ^ b) & (0u - when));
+#endif
+        }
+
         const uint8_t* limit_;
         uint32_t chosenMask_ = 0;  // reel 1: the symbols so far; later reels: those chosen for this reel
         uint64_t poolLanes_ = 0;   // the pool (previous reel and this one's choices) in every lane
@@ -410,9 +417,12 @@ class ReelGenerator {
     void fillResultAhead(Draw& draw, ResultWindow& window) const {
         Lane<Draw> lane(*this, draw, window);
         lane.beginReel(1);
+#pragma GCC unroll 3
         for (int row = 0; row < 3; ++row) lane.firstReelRow(row);
+#pragma GCC unroll 4
         for (int reel = 2; reel <= 5; ++reel) {
             lane.beginReel(reel);
+#pragma GCC unroll 3
             for (int i = 0; i < 3; ++i) lane.position(reel, i);
             lane.shuffle(reel);
         }
@@ -425,13 +435,17 @@ class ReelGenerator {
         Lane<Draw> b(*this, drawB, windowB);
         a.beginReel(1);
         b.beginReel(1);
+        // Unrolled, every reel's thresholds and every cell are at fixed offsets.
+#pragma GCC unroll 3
         for (int row = 0; row < 3; ++row) {
             a.firstReelRow(row);
             b.firstReelRow(row);
         }
+#pragma GCC unroll 4
         for (int reel = 2; reel <= 5; ++reel) {
             a.beginReel(reel);
             b.beginReel(reel);
+#pragma GCC unroll 3
             for (int i = 0; i < 3; ++i) {
                 a.position(reel, i);
                 b.position(reel, i);
@@ -459,7 +473,9 @@ class ReelGenerator {
     uint8_t pick_[100];
     uint8_t acceptBelow_[14][6];  // 0 for symbols that are not special
     uint8_t repeatBelow_[6];
-    uint8_t acceptAt_[6][14];  // [reel][pick]: acceptBelow_ with the reel 1 and 5 restriction applied
+    // [reel][index]: acceptBelow_ for the pick of draw `index`, 0 for no pick and for a
+    // restricted symbol on reels 1 and 5.
+    uint8_t acceptFor_[6][100];
     bool restricted_[14];
     uint32_t firstMask_ = 0;
     uint32_t flatMask_ = 0;
