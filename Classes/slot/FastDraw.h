@@ -150,10 +150,14 @@ class FastDraw {
         end_ = i;
     }
 
-    static uint64_t step(uint64_t& state) {
-        state += 0xA0761D6478BD642Full;
+    static constexpr uint64_t kWeyl = 0xA0761D6478BD642Full;
+    static uint64_t mix(uint64_t state) {
         const __uint128_t m = static_cast<__uint128_t>(state) * (state ^ 0xE7037ED1A0B428DBull);
         return static_cast<uint64_t>(m >> 64) ^ static_cast<uint64_t>(m);
+    }
+    static uint64_t step(uint64_t& state) {
+        state += kWeyl;
+        return mix(state);
     }
 
     // A chunk's 16 steps read as 64 16-bit halves in memory order (on the
@@ -219,17 +223,18 @@ class FastDraw {
         const __m256i k25 = _mm256_set1_epi16(25), k24 = _mm256_set1_epi16(24);
         const __m256i k96 = _mm256_set1_epi16(96), one = _mm256_set1_epi16(1);
         const __m256i zero = _mm256_setzero_si256();
+        uint64_t next = state;  // a local: the byte stores could otherwise alias `state`
         for (size_t c = 0; c < chunks; ++c, out += kChunk) {
-            uint64_t s[16];
-            for (uint64_t& v : s) v = step(state);
+            // Step k of the chunk mixes state + (k + 1) * the Weyl increment, so
+            // each group's steps are made where they are used, in registers.
+            const uint64_t base = next;
+            next += 16 * kWeyl;
             __m256i draws[2];
             for (int g = 0; g < 2; ++g) {
-                const __m256i hi = _mm256_set_epi64x(
-                    static_cast<long long>(s[4 * g + 3]), static_cast<long long>(s[4 * g + 2]),
-                    static_cast<long long>(s[4 * g + 1]), static_cast<long long>(s[4 * g]));
-                const __m256i lo = _mm256_set_epi64x(
-                    static_cast<long long>(s[4 * g + 11]), static_cast<long long>(s[4 * g + 10]),
-                    static_cast<long long>(s[4 * g + 9]), static_cast<long long>(s[4 * g + 8]));
+                const auto at = [base](int k) { return static_cast<long long>(mix(base + (k + 1) * kWeyl)); };
+                const __m256i hi = _mm256_set_epi64x(at(4 * g + 3), at(4 * g + 2), at(4 * g + 1), at(4 * g));
+                const __m256i lo =
+                    _mm256_set_epi64x(at(4 * g + 11), at(4 * g + 10), at(4 * g + 9), at(4 * g + 8));
                 const __m256i high = _mm256_mulhi_epu16(hi, k100);
                 const __m256i fraction = _mm256_mulhi_epu16(lo, k100);
                 const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(hi, k100), fraction);
@@ -247,6 +252,7 @@ class FastDraw {
             const __m256i packed = _mm256_packus_epi16(draws[0], draws[1]);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
         }
+        state = next;
     }
 #endif
 
