@@ -273,10 +273,12 @@ class ReelGenerator {
                 lanes(rules_.firstLanes_, d_) & ~(static_cast<uint64_t>(mask) * kEveryLane);
             int n;
             if (outside | static_cast<unsigned>(special)) {
-                const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside | 1ull << 63));
-                const unsigned special1 = special != 0;
-                n = static_cast<int>(choose(special1, static_cast<unsigned>(special), at & 15u));
-                d_ += choose(special1, 0, 1 + (at >> 4));
+                // at = 16 k + n: draw k of the four found n; the special symbol
+                // stands in as k = -1, taking no search draw.
+                int at = __builtin_ctzll(outside | 1ull << 63);
+                at = choose(special != 0, special - 16, at);
+                n = at & 15;
+                d_ += 1 + (at >> 4);
             } else if (!(rules_.firstMask_ & ~mask)) {
                 n = fallback(mask);
             } else {
@@ -311,14 +313,15 @@ class ReelGenerator {
             const uint64_t outside = lanes(rules_.flatLanes_, d_ + 1) & ~poolLanes_;
             int n;
             if (outside | repeat | static_cast<unsigned>(special)) {
-                // Bit 16 k + n: draw k of the four found n (all four in the pool
-                // only beside a repeat or a special symbol, which ignore `at`).
-                const unsigned at = static_cast<unsigned>(__builtin_ctzll(outside | 1ull << 63));
-                const unsigned special1 = special != 0;
-                const unsigned found = choose(repeat, static_cast<unsigned>(p), at & 15u);
-                const unsigned taken = choose(repeat, 1, 2 + (at >> 4));
-                n = static_cast<int>(choose(special1, static_cast<unsigned>(special), found));
-                d_ += choose(special1, 0, taken);
+                // at = 16 k + n: draw k of the four found n (all four in the pool
+                // only beside a repeat or a special symbol, which replace it). The
+                // repeat stands in as k = -1 (it takes only its own draw), the
+                // special symbol as k = -2 (no draw after its own).
+                int at = __builtin_ctzll(outside | 1ull << 63);
+                at = choose(repeat, p - 16, at);
+                at = choose(special != 0, special - 32, at);
+                n = at & 15;
+                d_ += 2 + (at >> 4);
             } else {
                 const uint32_t pool = static_cast<uint32_t>(poolLanes_) & 0xFFFFu;
                 ++d_;
@@ -396,14 +399,14 @@ class ReelGenerator {
         }
         static constexpr uint64_t kEveryLane = 0x0001000100010001ull;
 
-        // `when` (0 or 1) ? a : b without a branch: the draws make these
-        // conditions coin tosses, and as ?: the compiler makes them branches.
-        static unsigned choose(unsigned when, unsigned a, unsigned b) {
+        // when ? a : b without a branch: the draws make these conditions coin
+        // tosses, and as ?: the compiler makes them branches.
+        static int choose(bool when, int a, int b) {
 #if defined(__x86_64__) && defined(__GNUC__)
-            __asm__("testl %1, %1\n\tcmovnel %2, %0" : "+r"(b) : "r"(when), "r"(a) : "cc");
+            __asm__("testb %1, %1\n\tcmovnel %2, %0" : "+r"(b) : "q"(when), "r"(a) : "cc");
             return b;
 #else
-            return b ^ ((a ^ b) & (0u - when));
+            return b ^ ((a ^ b) & -static_cast<int>(when));
 #endif
         }
 
