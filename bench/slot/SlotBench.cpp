@@ -36,7 +36,16 @@ Machine& machine() {
     return m;
 }
 
-// Generation of the window plus evaluation of the 25 paylines, simulator draws.
+// Per-spin time as a counter (seconds per item), so that a benchmark making
+// several spins an iteration still shows the time of one.
+void countPerSpin(benchmark::State& state, int64_t spins) {
+    state.SetItemsProcessed(spins);
+    state.counters["per_spin"] =
+        benchmark::Counter(static_cast<double>(spins), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Generation of the window plus evaluation of the 25 paylines, simulator
+// draws, one stream alone (a window's steps wait on each other's loads here).
 void BM_SpinFastDraw(benchmark::State& state) {
     const SlotMachineModel& model = machine().model;
     FastDraw draw(7, 0);
@@ -45,12 +54,14 @@ void BM_SpinFastDraw(benchmark::State& state) {
         model.spin(draw, spin);
         benchmark::DoNotOptimize(spin.lineMultiple);
     }
-    state.SetItemsProcessed(state.iterations());
+    countPerSpin(state, state.iterations());
 }
 BENCHMARK(BM_SpinFastDraw);
 
 // The simulator's way of playing: two spins from two streams side by side
-// (SlotMachineModel::spinPair, as slot-rtp plays its shards); items are spins.
+// (SlotMachineModel::spinPair, as slot-rtp plays its shards). The benchmark of
+// record for "one spin on one core": its per_spin counter (Time / 2) is the
+// time of one spin; items are spins.
 void BM_SpinPairFastDraw(benchmark::State& state) {
     const SlotMachineModel& model = machine().model;
     FastDraw drawA(7, 0), drawB(7, 1);
@@ -60,7 +71,7 @@ void BM_SpinPairFastDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(spinA.lineMultiple);
         benchmark::DoNotOptimize(spinB.lineMultiple);
     }
-    state.SetItemsProcessed(2 * state.iterations());
+    countPerSpin(state, 2 * state.iterations());
 }
 BENCHMARK(BM_SpinPairFastDraw);
 
