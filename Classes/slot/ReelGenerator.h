@@ -276,7 +276,7 @@ class ReelGenerator {
                 // at = 16 k + n: draw k of the four found n; the special symbol
                 // stands in as k = -1, taking no search draw.
                 int at = __builtin_ctzll(outside | 1ull << 63);
-                at = choose(special != 0, special - 16, at);
+                at = choose(static_cast<unsigned>(special), special - 16, at);
                 n = at & 15;
                 d_ += 1 + (at >> 4);
             } else if (!(rules_.firstMask_ & ~mask)) {
@@ -319,7 +319,7 @@ class ReelGenerator {
                 // special symbol as k = -2 (no draw after its own).
                 int at = __builtin_ctzll(outside | 1ull << 63);
                 at = choose(repeat, p - 16, at);
-                at = choose(special != 0, special - 32, at);
+                at = choose(static_cast<unsigned>(special), special - 32, at);
                 n = at & 15;
                 d_ += 2 + (at >> 4);
             } else {
@@ -399,14 +399,14 @@ class ReelGenerator {
         }
         static constexpr uint64_t kEveryLane = 0x0001000100010001ull;
 
-        // when ? a : b without a branch: the draws make these conditions coin
-        // tosses, and as ?: the compiler makes them branches.
-        static int choose(bool when, int a, int b) {
+        // when != 0 ? a : b without a branch: the draws make these conditions
+        // coin tosses, and as ?: the compiler makes them branches.
+        static int choose(unsigned when, int a, int b) {
 #if defined(__x86_64__) && defined(__GNUC__)
-            __asm__("testb %1, %1\n\tcmovnel %2, %0" : "+r"(b) : "q"(when), "r"(a) : "cc");
+            __asm__("testl %1, %1\n\tcmovnel %2, %0" : "+r"(b) : "r"(when), "r"(a) : "cc");
             return b;
 #else
-            return b ^ ((a ^ b) & -static_cast<int>(when));
+            return b ^ ((a ^ b) & -static_cast<int>(when != 0));
 #endif
         }
 
