@@ -316,7 +316,8 @@ class ReelGenerator {
                 // at = 16 k + n: draw k of the four found n (all four in the pool
                 // only beside a repeat or a special symbol, which replace it). The
                 // repeat stands in as k = -1 (it takes only its own draw), the
-                // special symbol as k = -2 (no draw after its own).
+                // special symbol as k = -2 (no draw after its own); at >> 4 is k
+                // for those too, as the shift rounds down.
                 int at = __builtin_ctzll(outside | 1ull << 63);
                 at = choose(repeat, p - 16, at);
                 at = choose(static_cast<unsigned>(special), special - 32, at);
