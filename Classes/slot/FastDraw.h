@@ -17,7 +17,8 @@
 // The simulator's draw source. It hands out draws already reduced to
 // u mod 100 (ReelGenerator uses them as they are), made a block at a time so
 // that the rules can look ahead (see ahead()), eight at a time in vector lanes
-// (SSE2; elsewhere the same arithmetic one draw at a time gives the same draws).
+// (SSE2, or sixteen with AVX2 where the machine has it; elsewhere the same
+// arithmetic one draw at a time gives the same draws).
 //
 // The odds. A draw is made from a uniform 32-bit value u by a multiply-shift,
 // (u * 100) >> 32, instead of a division. That bucket is not u mod 100, but it
