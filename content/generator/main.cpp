@@ -271,6 +271,17 @@ void label(Canvas& c, const std::string& name, float cy, int size) {
     c.text(name, c.width() / 2.0f, cy, c.width() - 4, size, white);
 }
 
+// A background or a light carries its name small in the bottom right-hand
+// corner: the screen lays its labels and buttons over the middle, where a
+// large name would read as part of them.
+void cornerLabel(Canvas& c, const std::string& name) {
+    const int box = std::min(c.width() - 8, 240);
+    const float cx = c.width() - 4 - box / 2.0f, cy = c.height() - 10.0f;
+    Rgba shadow{0, 0, 0, 160}, ink{255, 255, 255, 170};
+    c.text(name, cx + 1, cy + 1, box, 12, shadow);
+    c.text(name, cx, cy, box, 12, ink);
+}
+
 // Ten ordinary symbols and the three special ones, each its own colour and shape.
 Canvas drawSymbol(const std::string& name, int machine) {
     const int S = 150;
@@ -385,7 +396,8 @@ Canvas drawImage(const std::string& name, int w, int h) {
                 float d = std::sqrt(dx * dx + dy * dy);
                 c.blend(i, j, col, std::max(0.0f, 1 - d) * 0.8f);
             }
-        label(c, name, h / 2.0f, textSize);
+        // A light shines behind a number or a symbol: its name stays out of the way.
+        cornerLabel(c, name);
         return c;
     }
     if (l.find("headpic") != std::string::npos) {
@@ -419,7 +431,7 @@ Canvas drawImage(const std::string& name, int w, int h) {
         c.verticalGradient(hue(hh, 0.6f, 0.45f), hue(hh + 30, 0.7f, 0.2f));
         for (int x = 0; x < w; x += 80) c.fillRect(x, 0, 1, h, Rgba{255, 255, 255, 40});
         for (int y = 0; y < h; y += 80) c.fillRect(0, y, w, 1, Rgba{255, 255, 255, 40});
-        label(c, name, h / 2.0f, 40);
+        cornerLabel(c, name);
         return c;
     }
     Rgba fill = off ? Rgba{120, 120, 120, 255} : hue(hh, 0.65f, pressed ? 1.0f : 0.75f);
@@ -437,7 +449,11 @@ Canvas drawImage(const std::string& name, int w, int h) {
         c.fillCircle(w / 2.0f + std::cos(a) * w * 0.3f, h / 2.0f + std::sin(a) * h * 0.3f,
                      std::min(w, h) * 0.1f, Rgba{255, 255, 255, 220});
     }
-    label(c, name, h / 2.0f, textSize);
+    if (!button && l.find("bg") != std::string::npos) {
+        cornerLabel(c, name);
+    } else {
+        label(c, name, h / 2.0f, textSize);
+    }
     return c;
 }
 
