@@ -197,7 +197,9 @@ bool PlayerInfo::setPlayerInfoPropertyWithJsonValue(const Json::Value& root) {
         const Json::Value& money = info["user_totalMoney"];
         if (money.isString()) {
             totalMoney_ = money.asString();
-        } else if (money.isDouble() && !money.isIntegral() && std::isfinite(money.asDouble())) {
+        } else if (money.type() == Json::realValue && std::isfinite(money.asDouble())) {
+            // Judged by how the number was written: 1500.0 is a number with a
+            // fraction (a real), 1500 is an integer and keeps the previous text.
             char text[512];
             std::snprintf(text, sizeof text, "%.2lf", money.asDouble());
             totalMoney_ = text;

@@ -18,8 +18,8 @@
 // accepted both as JSON numbers and as strings of digits; a string that is
 // not a number, or an integer outside 32 bits, keeps the previous value.
 // "user_totalMoney" has its own rule: a string is stored unchanged, a number
-// with a fraction is written "%.2lf", anything else (an integer among them)
-// keeps the previous text.
+// written with a fraction (1500.5, and 1500.0 too) is written "%.2lf",
+// anything else (an integer such as 1500 among them) keeps the previous text.
 //
 // Avatar rule: a "user_headPicName" other than "user_headpic-01.png" …
 // "user_headpic-30.png" (empty or missing included) is replaced by

@@ -78,6 +78,7 @@ TEST_F(PlayerInfoTest, TotalMoneyTypes) {
         const char* stored;
     } cases[] = {
         {"1500.5", "1500.50"},  // a number with a fraction: two decimals
+        {"1500.0", "1500.00"},  // written with a fraction, even a zero one
         {"\"1500\"", "1500"},   // a string: unchanged
         {"1500", "previous"},   // an integer: the previous text stays
         {"null", "previous"},  {"true", "previous"}, {"[\"1\"]", "previous"}, {"\"\"", ""},
