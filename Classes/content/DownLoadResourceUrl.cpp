@@ -65,8 +65,12 @@ bool DownLoadResourceUrl::start() {
 
     const std::string tableName = "UrlWithResourceForAndroid.plist";
     engine::log("下载%s", tableName.c_str());
-    fetchFile(serverBaseUrl() + "/kestrel/SlotMachine/" + tableName, folder + tableName);
-    engine::RefPtr<engine::Dictionary> table = engine::Plist::readDictionary(folder + tableName);
+    // A failed fetch keeps the file of an earlier run, but that copy is not read:
+    // its addresses may be gone, and the player is told the server did not answer.
+    engine::RefPtr<engine::Dictionary> table;
+    if (fetchFile(serverBaseUrl() + "/kestrel/SlotMachine/" + tableName, folder + tableName)) {
+        table = engine::Plist::readDictionary(folder + tableName);
+    }
     auto value = [&](const char* key) { return table ? table->textForKey(key) : std::string(); };
     downloadResourceUrl_ = value("download_resource_url");
     urlMapfolderNosuffix_ = value("url_mapfolder_nosuffix");
