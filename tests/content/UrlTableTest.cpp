@@ -1,4 +1,6 @@
 // The server URL table's start against a scripted server on loopback.
+#include <filesystem>
+
 #include "QueueFixture.h"
 
 namespace contenttest {
@@ -42,6 +44,49 @@ TEST_F(UrlTable, ATableThatDoesNotArriveEndsInServerErrorEvenWithAnOldCopyOnTheD
         EXPECT_TRUE(table_->getDownloadResourceUrl().empty());
         EXPECT_TRUE(table_->getUrlMaplist().empty()) << "the values of the earlier run are replaced";
         EXPECT_EQ(requests("/maps/MapList.plist"), listFetches) << "no machine list from an old table";
+    }
+}
+
+// Each run fetches both files again and makes the folder of the i-th machine from the
+// dictionary keyed i + 2, whatever the i-th "FolderNames" element says.
+TEST_F(UrlTable, EveryRunFetchesBothFilesAndMakesTheFolderOfTheMachineKeyedByPosition) {
+    serve({});
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>FolderNames</key>";
+    auto machine = [](const char* key, const char* folder) {
+        return std::string("<key>") + key + "</key><dict><key>FolderName</key><string>" + folder +
+               "</string></dict>";
+    };
+    const struct Case {
+        const char* what;
+        std::string list;
+        std::vector<std::string> made;
+        std::vector<std::string> notMade;
+    } cases[] = {
+        {"no machines", head + "<array/></dict></plist>", {}, {"Two", "Five"}},
+        {"the element names 5, the folder is machine 2's",
+         head + "<array><string>5</string></array>" + machine("2", "Two") + machine("5", "Five") + "</dict></plist>",
+         {"Two"},
+         {"Five"}},
+        {"a folder already there",
+         head + "<array><string>2</string><string>3</string></array>" + machine("2", "Two") + machine("3", "Three") +
+             "</dict></plist>",
+         {"Two", "Three"},
+         {"Five"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_->on("/maps/MapList.plist", ScriptedServer::reply(200, c.list, "application/xml"));
+        const size_t tables = requests(kTablePath);
+        const size_t lists = requests("/maps/MapList.plist");
+        EXPECT_TRUE(table_->start());
+        EXPECT_EQ(requests(kTablePath), tables + 1);
+        EXPECT_EQ(requests("/maps/MapList.plist"), lists + 1);
+        for (const std::string& folder : c.made) {
+            EXPECT_TRUE(std::filesystem::is_directory(PathHandler::localPath() + folder)) << folder;
+        }
+        for (const std::string& folder : c.notMade) {
+            EXPECT_FALSE(std::filesystem::exists(PathHandler::localPath() + folder)) << folder;
+        }
     }
 }
 
