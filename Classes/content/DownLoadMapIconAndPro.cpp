@@ -33,7 +33,7 @@ engine::RefPtr<engine::Dictionary> mapList() {
     return engine::Plist::readDictionary(PathHandler::localPath() + "MapList.plist");
 }
 
-// The URL table's values; empty texts when the table was never made.
+// Null, after the "Assert error" box, when the application made no table.
 DownLoadResourceUrl* urlTable() {
     return DownLoadResourceUrl::shareDefault();
 }
