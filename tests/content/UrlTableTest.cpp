@@ -18,31 +18,41 @@ bool serverErrorShown(const harness::Harness& h) {
     return false;
 }
 
-// A run whose table does not arrive must not go on with the copy an earlier run left on the
-// device: its addresses may be gone, and the player is owed the "Server error" box.
+// A table without "download_resource_url" fails the run. So does one that does not arrive,
+// even with the copy an earlier run left on the device: its addresses may be gone.
 TEST_F(UrlTable, ATableThatDoesNotArriveEndsInServerErrorEvenWithAnOldCopyOnTheDevice) {
     const struct Case {
         const char* what;
         int status;
         const char* body;
+        const char* listUrl;  // what the run reads as "url_maplist"; "@" is the server
     } cases[] = {
-        {"server failure, empty body", 500, ""},
-        {"error page", 404, "<html>not here</html>"},
-        {"not a property list", 200, "not a property list"},
+        {"server failure, empty body", 500, "", ""},
+        {"error page", 404, "<html>not here</html>", ""},
+        {"not a property list", 200, "not a property list", ""},
+        {"without download_resource_url", 200,
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>download_resource_url</key><string/>"
+         "<key>url_maplist</key><string>@/maps/MapList.plist</string></dict></plist>",
+         "@/maps/MapList.plist"},
+    };
+    auto withServer = [this](std::string text) {
+        if (size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, server_->url());
+        return text;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         serve({{2, {"a.png"}, "1", "", ""}});
         ASSERT_FALSE(table_->getUrlMaplist().empty());
-        server_->on(kTablePath, ScriptedServer::reply(c.status, c.body, "text/html"));
+        server_->on(kTablePath, ScriptedServer::reply(c.status, withServer(c.body), "text/html"));
         h_.clearMessages();
+        h_.clearLog();
         const size_t listFetches = requests("/maps/MapList.plist");
 
         EXPECT_FALSE(table_->start());
         EXPECT_TRUE(serverErrorShown(h_));
         EXPECT_TRUE(h_.logContains("无法下载UrlWithResource.plist"));
         EXPECT_TRUE(table_->getDownloadResourceUrl().empty());
-        EXPECT_TRUE(table_->getUrlMaplist().empty()) << "the values of the earlier run are replaced";
+        EXPECT_EQ(table_->getUrlMaplist(), withServer(c.listUrl)) << "the values of the earlier run are replaced";
         EXPECT_EQ(requests("/maps/MapList.plist"), listFetches) << "no machine list from an old table";
     }
 }
