@@ -19,6 +19,8 @@ DownLoadResourceUrl* DownLoadResourceUrl::shared_ = nullptr;
 namespace {
 
 // Both files are fetched again on every start, so the job always overwrites.
+// The downloader's own attempts are the only repeats (no startDownLoadRetrying):
+// start() holds the main thread, up to DownLoad::kAttempts transfers of 60 s per file.
 bool fetchFile(const std::string& url, const std::string& path) {
     DownLoadProperty job;
     job.url = url;
