@@ -3,7 +3,7 @@
 // What the slot-machine screen's widgets and the player's input values report
 // to the screen controller. Every operation has an empty default body so that a
 // listener overrides only what it needs. The input values (InputData) use the
-// last four; the screen's panels use the rest.
+// four ...Changed operations; the screen's widgets use the rest.
 class UserInterfaceDelegate {
   public:
     virtual ~UserInterfaceDelegate() = default;
