@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,38 +164,60 @@ TEST_F(TurnAnimationTest, SpinningRecyclesFourSpritesPerReel) {
     }
 }
 
-TEST_F(TurnAnimationTest, LitWildOnMachineOneShowsSixFramesThenHoldsFrameSix) {
-    engine::Array* cells = engine::Array::create();
-    cells->addObject(LinesElement::create(2, 1, IconWild));
-    reels_->iconsLightAnimation(cells);
-    ASSERT_EQ(1u, reels_->getIconsLightArray()->count());
-    auto* lit = static_cast<engine::Sprite*>(reels_->getIconsLightArray()->objectAtIndex(0));
-    engine::RefPtr<engine::Sprite> keep(lit);
-    EXPECT_EQ(999, lit->getZOrder());
-    EXPECT_EQ(TurnAnimation::lightCellCentre(2, 1).x, lit->getPositionX());
-    EXPECT_EQ(TurnAnimation::lightCellCentre(2, 1).y, lit->getPositionY());
+// Machine 1 lights a wild with the packaged 01 to 06 and holds 06; another
+// machine uses the series its own folder holds and holds the last one found.
+TEST_F(TurnAnimationTest, LitWildShowsItsMachinesSeriesThenHoldsTheLastFrame) {
+    const std::string ownDir = h_.dataDir() + "MapResource/MapResource_2/";
+    std::filesystem::create_directories(ownDir);
+    std::filesystem::copy_file(h_.dataDir() + "MapResource/Probability.plist", ownDir + "Probability.plist");
+    const std::string served = std::string(SLOT_BINARY_DIR) + "/content/server/MapResource_2/";
+    for (int n = 1; n <= 4; ++n) {
+        const std::string file = "knight_wild0" + std::to_string(n) + ".png";
+        std::filesystem::copy_file(served + file, ownDir + file);
+    }
+    struct Case {
+        int machine;
+        std::string folder;  // where the pictures come from ("" for the package)
+        int frames;
+    };
+    for (const Case& c : {Case{1, "", 6}, Case{2, ownDir, 4}}) {
+        SCOPED_TRACE(c.machine);
+        GameInfo* game = enterMachine(c.machine);
+        ASSERT_NE(nullptr, game);
+        TurnAnimation* reels = game->GetTurnAnimation();
+        engine::Array* cells = engine::Array::create();
+        cells->addObject(LinesElement::create(2, 1, IconWild));
+        reels->iconsLightAnimation(cells);
+        ASSERT_EQ(1u, reels->getIconsLightArray()->count());
+        auto* lit = static_cast<engine::Sprite*>(reels->getIconsLightArray()->objectAtIndex(0));
+        engine::RefPtr<engine::Sprite> keep(lit);
+        EXPECT_EQ(999, lit->getZOrder());
+        EXPECT_EQ(TurnAnimation::lightCellCentre(2, 1).x, lit->getPositionX());
+        EXPECT_EQ(TurnAnimation::lightCellCentre(2, 1).y, lit->getPositionY());
 
-    // The frame at which each picture first shows, counted from the lighting.
-    std::vector<std::pair<std::string, int>> seen;
-    int removedAt = -1;
-    for (int frame = 1; frame <= 240 && removedAt < 0; ++frame) {
-        h_.frames(1);
-        if (!lit->getParent()) {
-            removedAt = frame;
-        } else if (seen.empty() || seen.back().first != lit->getImageName()) {
-            seen.emplace_back(lit->getImageName(), frame);
+        // The frame at which each picture first shows, counted from the lighting.
+        std::vector<std::pair<std::string, int>> seen;
+        int removedAt = -1;
+        for (int frame = 1; frame <= 240 && removedAt < 0; ++frame) {
+            h_.frames(1);
+            if (!lit->getParent()) {
+                removedAt = frame;
+            } else if (seen.empty() || seen.back().first != lit->getImageName()) {
+                seen.emplace_back(lit->getImageName(), frame);
+            }
         }
+        // A quarter second (15 frames) each, picture n from (n - 1) / 4 s; the
+        // last is then held for one second, so nothing changes before the removal.
+        std::vector<std::pair<std::string, int>> expected;
+        for (int n = 1; n <= c.frames; ++n) {
+            expected.emplace_back(c.folder + "knight_wild0" + std::to_string(n) + ".png",
+                                  n == 1 ? 1 : 15 * (n - 1));
+        }
+        EXPECT_EQ(expected, seen);
+        EXPECT_EQ(15 * c.frames + 60, removedAt);
+        EXPECT_EQ(nullptr, lit->getParent());
+        EXPECT_EQ(0, reels->getPendingLights());
     }
-    // 01 to 06 a quarter second (15 frames) each, picture n from (n - 1) / 4 s;
-    // 06 is then held for one second, so nothing changes before the removal at 2.5 s.
-    std::vector<std::pair<std::string, int>> expected;
-    for (int n = 1; n <= 6; ++n) {
-        expected.emplace_back("knight_wild0" + std::to_string(n) + ".png", n == 1 ? 1 : 15 * (n - 1));
-    }
-    EXPECT_EQ(expected, seen);
-    EXPECT_EQ(150, removedAt);
-    EXPECT_EQ(nullptr, lit->getParent());
-    EXPECT_EQ(0, reels_->getPendingLights());
 }
 
 TEST_F(TurnAnimationTest, LitSpriteTimesAndOneFinishPerLighting) {
