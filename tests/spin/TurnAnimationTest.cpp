@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,8 +91,14 @@ TEST_F(TurnAnimationTest, ShownStopRestsOnTheResultWithFiveStopSoundsAndOneTurnF
         EXPECT_EQ(5, effectCount(stopSound_));
     };
     spinAndStop(true);
+    // How far reel 1's bottom symbol sinks below its rest line while it settles.
+    float deepest = 0;
     for (int frame = 0; frame < 400 && delegate_.turnsFinished.empty(); ++frame) {
         h_.frames(1);
+        if (reels_->isScheduled("settleTick1")) {
+            IconData* bottom = reels_->getTurnData()->getIconDataWithRow(1, IconSpaceRow3);
+            deepest = std::max(deepest, TurnAnimation::restY(3) - bottom->getSprite()->getPositionY());
+        }
         for (int k = 1; k <= 5; ++k) {
             bool resting = !reels_->isScheduled("reelTick" + std::to_string(k)) &&
                            !reels_->isScheduled("settleTick" + std::to_string(k));
@@ -104,6 +111,8 @@ TEST_F(TurnAnimationTest, ShownStopRestsOnTheResultWithFiveStopSoundsAndOneTurnF
     EXPECT_EQ(3, soundsWhenReelRested[3]);
     EXPECT_EQ(4, soundsWhenReelRested[4]);
     EXPECT_EQ(5, soundsWhenReelRested[5]);
+    // 53 x 0.6 x 0.5 layout points, halved.
+    EXPECT_NEAR(7.95f, deepest, 1e-3f);
     ASSERT_EQ(1u, delegate_.turnsFinished.size());
     EXPECT_TRUE(delegate_.turnsFinished[0]);
     h_.step(2.0f);
