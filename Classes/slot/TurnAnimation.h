@@ -31,6 +31,9 @@ class GameInfoDelegate;
 //   leaves the recycled slot showing its old picture but counts it as taken
 //   from the strip, so the reel still stops after its four exits rather than
 //   spinning forever.
+// - A slot recycled while its reel spins freely draws flat symbols until one
+//   the reel does not show; after 64 draws it keeps the last one, so a table
+//   whose flat pick reaches only symbols already on the reel cannot hang a frame.
 // - The overshoot and the return are counted in whole settle steps (eight
 //   down, eight up) and the sprites are put back exactly on their rest lines,
 //   so no rounding drift survives a spin.
