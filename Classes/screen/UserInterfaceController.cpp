@@ -27,13 +27,17 @@ int mapLevel() {
     return scene ? scene->getCurMapLevel() : 1;
 }
 
-// The machine's starting bet per line; `found` is false when the file or the key is missing.
-float initialBet(bool& found) {
+// The machine's starting bet per line; `known` is false when the file holds no
+// "Bet_Init_Score". A file that cannot be read starts the bet at 1.
+float initialBet(bool& known) {
     const std::string path = mapLevel() == 1 ? SlotResourcePath::probabilityFilePath()
                                              : PathHandler::pathWithFileName("Probability.plist", true);
     engine::RefPtr<engine::Dictionary> table = engine::Plist::readDictionary(path);
-    found = table && table->hasKey("Bet_Init_Score");
-    if (!table) return 1.0f;
+    if (!table) {
+        known = true;
+        return 1.0f;
+    }
+    known = table->hasKey("Bet_Init_Score");
     return table->floatForKey("Bet_Init_Score", 1.0f);
 }
 
@@ -86,10 +90,10 @@ void UserInterfaceController::init(GameInfoDelegate* owner) {
     if (lines.empty()) engine::log("UserInterfaceController: the machine has no line steps");
     _IPData->setLines(lines.empty() ? 1 : lines.back());
 
-    bool found = false;
-    float bet = initialBet(found);
+    bool known = false;
+    float bet = initialBet(known);
     if (!bets.empty()) {
-        int index = found ? rules->inspectorBets(bet) : 0;
+        int index = known ? rules->inspectorBets(bet) : 0;
         if (index >= static_cast<int>(bets.size())) {
             engine::log("UserInterfaceController: initial bet %g is no bet step", static_cast<double>(bet));
             index = 0;

@@ -39,7 +39,9 @@ class UserInterfaceTopLayer;
 //
 // Decisions:
 // - "Bet_Init_Score" missing, unreadable or matching no bet step: the bet
-//   starts at the first bet step (1 when the machine has no bet steps).
+//   starts at the first bet step (1 when the machine has no bet steps). A
+//   "Probability.plist" that cannot be read at all starts it at 1, or at the
+//   first step when 1 is no step.
 // - A machine without line steps plays 1 line; one without bet steps keeps
 //   the initial bet, and the bet button leaves it alone.
 // - The highest affordable line step is the last step whose line count the

@@ -93,6 +93,35 @@ TEST_F(ScreenFixture, BetButtonHighestStepFollowsBalanceAndLevel) {
     }
 }
 
+TEST_F(ScreenFixture, InitialBetComesFromTheMachineFileOrStartsAtOne) {
+    const std::string probability = h_.dataDir() + "MapResource/Probability.plist";
+    const std::string noKey =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n";
+    struct Case {
+        const char* name;
+        const char* contents;  // null: no file
+        std::vector<float> bets;
+        const char* bet;
+    };
+    const Case cases[] = {
+        {"a bet step", "2", {0.5f, 1, 2, 5}, "2"},
+        {"no file: 1", nullptr, {0.5f, 1, 2, 5}, "1"},
+        {"no file, 1 is no step", nullptr, {0.5f, 2, 5}, "0.5"},
+        {"no key", "", {0.5f, 1, 2, 5}, "0.5"},
+        {"no step", "3", {0.5f, 1, 2, 5}, "0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replaceContent("InputRules.plist", inputRules({1, 3, 5}, c.bets));
+        std::filesystem::remove(probability);
+        if (c.contents && *c.contents) writeProbability(std::stof(c.contents));
+        if (c.contents && !*c.contents) std::ofstream(probability) << noKey;
+        record("1000");
+        build();
+        EXPECT_EQ(panelText(UserInterfaceLayer::TagBets), c.bet);
+    }
+}
+
 TEST_F(ScreenFixture, SpinPressStartsPlayInOrderAndLocksTheScreen) {
     record("1000");
     build();
