@@ -347,15 +347,18 @@ void UserInterfaceController::showWinCent(float win) {
     _IPData->setWins(win);
 }
 
-void UserInterfaceController::showPlayerDataInfo() {
-    PlayerInfo* info = playerInfo();
-    if (!info) return;
-    const std::string& money = info->getTotalMoney();
+void UserInterfaceController::showTotalMoney(const std::string& money) {
     shownMoney = static_cast<float>(std::strtod(money.c_str(), nullptr));
     topBar->updateTotalMoney(money, firstMoneyUpdate, static_cast<float>(curLines) * curBet, spunByButton,
                              pendingWin);
     pendingWin = 0;
     firstMoneyUpdate = false;
+}
+
+void UserInterfaceController::showPlayerDataInfo() {
+    PlayerInfo* info = playerInfo();
+    if (!info) return;
+    showTotalMoney(info->getTotalMoney());
 
     shownLevel = info->getUserGrade();
     topBar->updateGrade(ScreenNumberText::intText(shownLevel));

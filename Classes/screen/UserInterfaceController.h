@@ -107,6 +107,9 @@ class UserInterfaceController : public engine::Layer,
     void turnFinishedDouble();
     void showWinCent(float win);
     void showPlayerDataInfo();
+    // The coin balance: kept as a number for the line and bet limits, handed
+    // to the top bar with the win it celebrates (which is then spent).
+    void showTotalMoney(const std::string& money);
     void disabeUIBTN(bool disable);
     // ResultElement list / one ResultElement.
     void showAllStaticLines(engine::Array* results);

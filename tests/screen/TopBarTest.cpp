@@ -96,6 +96,27 @@ TEST_F(ScreenFixture, CoinShowerOnlyAfterASpinPressAndSizedByTheWin) {
     }
 }
 
+TEST_F(ScreenFixture, BalanceTextGoesToTheTopBarAndSpendsTheWinOnce) {
+    record("1000");
+    build();
+    tapNode(panelButton(UserInterfaceLayer::BtnSpin));
+    ui_->turnFinished();
+    ui_->showWinCent(250);  // twice the total bet of 125
+    ASSERT_EQ(ui_->getPendingWin(), 250.0f);
+    ui_->showTotalMoney("1250.5");
+    EXPECT_EQ(ui_->getShownMoney(), 1250.5f);
+    EXPECT_EQ(ui_->getTopBar()->getTargetMoney(), "1250.5");
+    EXPECT_EQ(ui_->getPendingWin(), 0.0f);
+    EXPECT_EQ(coinCount(), 26);
+    h_.step(7.0f);
+    ASSERT_EQ(coinCount(), 0);
+    // The next balance celebrates nothing: the win was spent on the first.
+    ui_->showTotalMoney("1300");
+    EXPECT_EQ(coinCount(), 0);
+    h_.step(3.0f);
+    EXPECT_EQ(balanceText(), "1300");
+}
+
 TEST_F(ScreenFixture, SpinPressSweepsTheCoinsAndABonusGameEndsTheShowers) {
     record("1000");
     build();
