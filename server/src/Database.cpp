@@ -139,9 +139,18 @@ bool Database::open(const std::string& path, bool fullSync, std::string& error, 
         exec("PRAGMA busy_timeout=5000");
         migrate();
         // Checkpoints run beside the requests instead of inside their commits.
-        // SQLite's own checkpoint inside a commit stays as a backstop, at a
-        // size the background one never lets the log reach unless it is starved.
-        if (writeLock && checkpointer_.start(path, writeLock)) exec("PRAGMA wal_autocheckpoint=8192");
+        // A checkpoint inside a commit stays as a backstop, at a size the
+        // background one never lets the log reach unless it is starved; the
+        // hook replaces SQLite's automatic checkpoint (see WalCheckpointer).
+        if (writeLock && checkpointer_.start(path, writeLock)) {
+            sqlite3_wal_hook(
+                db_,
+                [](void* checkpointer, sqlite3* db, const char*, int logFrames) {
+                    static_cast<WalCheckpointer*>(checkpointer)->backstopAfterCommit(db, logFrames);
+                    return SQLITE_OK;
+                },
+                &checkpointer_);
+        }
     } catch (const DatabaseError& e) {
         error = e.what();
         close();

@@ -46,13 +46,23 @@ void WalCheckpointer::loop(int intervalMs) {
         lock.unlock();
         // PASSIVE: copies what it can without waiting for anyone.
         int logFrames = 0;
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
+        {
+            std::lock_guard<std::mutex> copying(checkpointing_);
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
+        }
         if (writeLock_ && logFrames > 0) {
             std::lock_guard<std::mutex> writers(*writeLock_);
+            std::lock_guard<std::mutex> copying(checkpointing_);
             sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         }
         lock.lock();
     }
+}
+
+void WalCheckpointer::backstopAfterCommit(sqlite3* db, int logFrames) {
+    if (logFrames < kBackstopFrames) return;
+    std::lock_guard<std::mutex> copying(checkpointing_);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 }  // namespace slotserver

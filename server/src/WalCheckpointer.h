@@ -17,6 +17,14 @@ namespace slotserver {
 // the log would grow without end; so after copying the bulk unlocked, it takes
 // `writeLock` for a moment to copy the last few frames, and the next commit
 // then starts the log again from its beginning.
+//
+// That moment can be long in coming: a mutex is not fair, and writers that
+// take it back to back can keep this thread waiting for seconds. So the
+// committing connection keeps a backstop (backstopAfterCommit): past a size,
+// the writer itself copies the log while it holds the lock. Both checkpoints
+// take `checkpointing_` for the copy, so the backstop waits for a background
+// copy in progress instead of finding the log busy and skipping, as SQLite's
+// own automatic checkpoint would. Lock order: writeLock, then checkpointing_.
 class WalCheckpointer {
   public:
     WalCheckpointer() = default;
@@ -27,6 +35,12 @@ class WalCheckpointer {
     bool start(const std::string& path, std::mutex* writeLock, int intervalMs = 250);
     void stop();
 
+    // The log size in frames past which a commit copies the log itself.
+    static constexpr int kBackstopFrames = 8192;
+    // Called on the committing connection `db` (whose caller holds writeLock)
+    // with the frames now in the log.
+    void backstopAfterCommit(sqlite3* db, int logFrames);
+
   private:
     void loop(int intervalMs);
 
@@ -34,6 +48,7 @@ class WalCheckpointer {
     std::mutex* writeLock_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
+    std::mutex checkpointing_;
     std::condition_variable wake_;
     bool stopping_ = false;
 };
