@@ -1,25 +1,12 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/ui/Menu.h"
+#include "widgets/PrioritisedMenu.h"
 
 // A menu that yields to ordinary menus (the machine strip): asked after them, swallowing what it claims.
-// Touch priority -1; only the touch registration differs from the engine's menu.
-class CustomMenu : public engine::Menu {
+// Touch priority -1.
+class CustomMenu : public PrioritisedMenu<CustomMenu, -1, true> {
   public:
-    static constexpr int kTouchPriority = -1;
-    static constexpr bool kSwallowsTouches = true;
-
     ENGINE_CREATE_FUNC(CustomMenu)
-    // Items ending with a null.
-    static CustomMenu* create(engine::MenuItem* first, ...);
-    static CustomMenu* createWithItems(const std::vector<engine::MenuItem*>& items);
+    using PrioritisedMenu::create;
     const char* getClassName() const override { return "CustomMenu"; }
-
-    void registerWithTouchDispatcher() override;
-    bool init() override;
-
-  private:
-    bool initWithItemsAndRegistration(const std::vector<engine::MenuItem*>& items);
 };
