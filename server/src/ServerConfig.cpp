@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/src/PurchaseSignature.h"
+
 namespace slotserver {
 
 std::string ServerConfig::usage() {
@@ -92,6 +94,29 @@ bool ServerConfig::parse(int argc, char** argv, std::string& error) {
                 return false;
             }
             serverValues[value.substr(0, eq)] = value.substr(eq + 1);
+        } else if (opt == "--store-key" || opt == "--store-key-file") {
+            std::string key = value;
+            if (opt == "--store-key-file") {
+                std::ifstream in(value, std::ios::binary);
+                std::ostringstream text;
+                // A public key is a few hundred bytes; a bigger file is not one.
+                if (!in || !(text << in.rdbuf()) || text.str().size() > 64 * 1024) {
+                    error = "cannot read the store key file " + value;
+                    return false;
+                }
+                key = text.str();
+            }
+            while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back()))) key.pop_back();
+            size_t first = 0;
+            while (first < key.size() && std::isspace(static_cast<unsigned char>(key[first]))) ++first;
+            key.erase(0, first);
+            // The key is public, but an option's value may be something else
+            // pasted by mistake: the message never repeats it.
+            if (!PurchaseSignature::isPublicKey(key)) {
+                error = opt + " is not an RSA public key (Base64 of DER, or PEM)";
+                return false;
+            }
+            storePublicKey = key;
         } else {
             error = "unknown option " + opt + "\n" + usage();
             return false;

@@ -26,7 +26,8 @@ struct ServerConfig {
     std::string currentVersion;  // empty: every version is current
     std::string updateUrl;       // empty: publicUrl + "/"
     std::string isPayPal = "0";
-    // Base64 of the store's DER public key; empty: no purchase is accepted.
+    // The store's RSA public key, Base64 of DER or PEM (--store-key,
+    // --store-key-file); empty: no purchase is accepted.
     std::string storePublicKey;
     // Values handed out by "operatorlog_android.php?args=KEY".
     std::map<std::string, std::string> serverValues = {{"request_rate_url", "0"},

@@ -1,9 +1,5 @@
 #include "server/src/StoreService.h"
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-#include <sodium.h>
-
 #include <cmath>
 #include <memory>
 
@@ -14,14 +10,11 @@
 
 namespace slotserver {
 
-namespace {
-struct KeyDeleter {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct ContextDeleter {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-}  // namespace
+StoreService::StoreService(ServerContext& context) : ctx_(context) {
+    // The options were checked when the server was configured; a key that
+    // still does not load leaves the store refusing every purchase.
+    signature_.load(ctx_.config.storePublicKey);
+}
 
 const std::vector<StoreService::Product>& StoreService::catalogue() {
     // Booster identifiers: the suffix names the booster (_1 ×3, _2 ×5, _3 ×10),
@@ -61,35 +54,6 @@ long long StoreService::amountOf(const Product& product) {
         std::floor(static_cast<double>(product.gold) * (1.0 + product.free) + 1e-9));
 }
 
-bool StoreService::base64Decode(const std::string& text, std::string& out) {
-    std::string bytes(text.size(), '\0');
-    size_t length = 0;
-    // Form decoding turns an unescaped "+" into a space; put it back.
-    std::string clean = text;
-    for (char& c : clean)
-        if (c == ' ') c = '+';
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), clean.data(),
-                          clean.size(), "\r\n", &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
-        return false;
-    bytes.resize(length);
-    out = bytes;
-    return true;
-}
-
-bool StoreService::verifySignature(const std::string& publicKeyBase64, const std::string& data,
-                                   const std::string& signature) {
-    std::string der;
-    if (publicKeyBase64.empty() || !base64Decode(publicKeyBase64, der)) return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
-    std::unique_ptr<EVP_PKEY, KeyDeleter> key(d2i_PUBKEY(nullptr, &p, static_cast<long>(der.size())));
-    if (!key) return false;
-    std::unique_ptr<EVP_MD_CTX, ContextDeleter> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1) return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                            signature.size(), reinterpret_cast<const unsigned char*>(data.data()),
-                            data.size()) == 1;
-}
-
 ServiceReply StoreService::products(const ServiceRequest& request) {
     long long shopClass = 0;
     request.form.integer("ShopClass", shopClass);
@@ -127,10 +91,11 @@ ServiceReply StoreService::status(int code, const std::string& why) {
 
 ServiceReply StoreService::verify(const ServiceRequest& request) {
     std::string data, signature;
-    if (!base64Decode(request.form.get("JsonData"), data) ||
-        !base64Decode(request.form.get("Signature"), signature))
+    if (!signature_.loaded()) return status(1, "no store key configured");
+    if (!PurchaseSignature::base64Decode(request.form.get("JsonData"), data) ||
+        !PurchaseSignature::base64Decode(request.form.get("Signature"), signature))
         return status(1, "not Base64");
-    if (!verifySignature(ctx_.config.storePublicKey, data, signature)) return status(1, "signature");
+    if (!signature_.verify(data, signature)) return status(1, "signature");
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value purchase;

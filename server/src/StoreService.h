@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "server/src/PurchaseSignature.h"
 #include "server/src/ServiceReply.h"
 #include "server/src/ServiceRequest.h"
 
@@ -15,9 +16,8 @@ struct ServerContext;
 // device only refreshes its record afterwards.
 //
 // The purchase data is the store's JSON ("productId", "orderId", optional
-// "purchaseState" 0), signed with RSA PKCS#1 v1.5 over SHA-1 by the store's
-// key; the server holds the public half (Base64 of the DER public key, the
-// form a store console hands out) and accepts nothing without it.
+// "purchaseState" 0), signed by the store's key (PurchaseSignature); the
+// server holds the public half as a setting and accepts nothing without it.
 class StoreService {
   public:
     struct Product {
@@ -29,7 +29,7 @@ class StoreService {
         int boosterKind;  // for class 2: 3, 5 or 10
     };
 
-    explicit StoreService(ServerContext& context) : ctx_(context) {}
+    explicit StoreService(ServerContext& context);
 
     ServiceReply products(const ServiceRequest& request);
     ServiceReply verify(const ServiceRequest& request);
@@ -38,14 +38,12 @@ class StoreService {
     static const Product* find(const std::string& id);
     // What a product credits: gold × (1 + free), rounded down.
     static long long amountOf(const Product& product);
-    static bool verifySignature(const std::string& publicKeyBase64, const std::string& data,
-                                const std::string& signature);
-    static bool base64Decode(const std::string& text, std::string& out);
 
   private:
     ServiceReply status(int code, const std::string& why);
 
     ServerContext& ctx_;
+    PurchaseSignature signature_;
 };
 
 }  // namespace slotserver

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <sodium.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "tests/server/ServerTestHarness.h"
 
@@ -120,4 +126,46 @@ TEST(Store, OnlySignedPurchasesAreCreditedAndEachOrderOnce) {
                   .json["status"]
                   .asInt(),
               1);
+}
+
+TEST(Store, KeyOptionsTakeBase64OrPemAndRefuseAnythingElse) {
+    StoreKey key;
+    char pattern[] = "/tmp/store-key-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PUBKEY(bio, key.key);
+    char* pem = nullptr;
+    long pemLength = BIO_get_mem_data(bio, &pem);
+    const std::string pemPath = dir + "/store.pem", b64Path = dir + "/store.b64", junkPath = dir + "/junk";
+    std::ofstream(pemPath) << std::string(pem, static_cast<size_t>(pemLength));
+    BIO_free(bio);
+    std::ofstream(b64Path) << key.publicBase64() << "\n";
+    std::ofstream(junkPath) << "secret-looking-text";
+
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+    } cases[] = {
+        {{"--store-key", key.publicBase64()}, true},
+        {{"--store-key-file", b64Path}, true},
+        {{"--store-key-file", pemPath}, true},
+        {{"--store-key", "secret-looking-text"}, false},
+        {{"--store-key-file", junkPath}, false},
+        {{"--store-key-file", dir + "/missing"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("slot-server")};
+        for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        slotserver::ServerConfig config;
+        std::string error;
+        EXPECT_EQ(config.parse(static_cast<int>(argv.size()), argv.data(), error), c.accepted) << c.args[1];
+        EXPECT_EQ(error.find("secret-looking-text"), std::string::npos) << error;
+        if (!c.accepted) continue;
+        // Whatever form the key came in, the store verifies with it.
+        ServerTestHarness h([&](slotserver::ServerConfig& s) { s.storePublicKey = config.storePublicKey; });
+        std::string token = h.registerAccount("alice", "secret_1");
+        const std::string data = R"({"orderId":"GPA.9","productId":"amberTrail_iap_chips_1"})";
+        EXPECT_EQ(h.post("iapverify_android.php", verifyBody(data, key.sign(data)), token).json["status"].asInt(), 0);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
