@@ -89,6 +89,8 @@ void PlayerData::sendToServer(const char* path, const std::string& body, const c
             commitUpdateRequest();
         } else if (reply.result == "2") {
             if (listener_) listener_->changeSuccessForPlayerData();
+        } else if (listener_) {
+            listener_->changeRefusedForPlayerData();
         }
     };
     ServerRequest::send(this, options, std::move(handlers));
