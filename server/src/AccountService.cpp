@@ -46,6 +46,15 @@ bool isPlausibleDeviceId(const std::string& id) {
 }
 }  // namespace
 
+namespace {
+// Ends every session of `playerId` but the one of `keepToken` (none when empty).
+void endOtherSessions(Database& db, long long playerId, const std::string& keepToken) {
+    Statement others = db.prepare("DELETE FROM sessions WHERE player_id = ?1 AND token_digest <> ?2");
+    others.bind(1, playerId).bind(2, keepToken.empty() ? std::string() : PasswordHasher::tokenDigest(keepToken));
+    others.run();
+}
+}  // namespace
+
 bool AccountService::versionAtLeast(const std::string& version, const std::string& minimum) {
     std::vector<long long> a = versionParts(version), b = versionParts(minimum);
     for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
@@ -89,6 +98,11 @@ ServiceReply AccountService::signedIn(PlayerRecord& player) {
     return reply;
 }
 
+void AccountService::verifyAgainstNobody(const std::string& password) {
+    std::call_once(nobodyOnce_, [this] { nobodyHash_ = ctx_.hasher.hash(PasswordHasher::randomToken()); });
+    if (!nobodyHash_.empty()) ctx_.hasher.verify(nobodyHash_, password);
+}
+
 ServiceReply AccountService::login(const ServiceRequest& request) {
     const std::string name = request.form.get("username");
     const std::string password = request.form.get("password");
@@ -98,7 +112,10 @@ ServiceReply AccountService::login(const ServiceRequest& request) {
         std::lock_guard<std::mutex> lock(ctx_.dbMutex);
         found = PlayerStore::findByName(ctx_.db, name, player);
     }
-    if (!found) return ServiceReply::json("1");
+    if (!found) {
+        verifyAgainstNobody(password);
+        return ServiceReply::json("1");
+    }
     // The hash is checked outside the lock: it takes tens of milliseconds by design.
     if (!ctx_.hasher.verify(player.passwordHash, password)) return ServiceReply::json("2");
     return signedIn(player);
@@ -145,11 +162,14 @@ ServiceReply AccountService::registerAccount(const ServiceRequest& request) {
 
     PlayerRecord player;
     player.name = name;
+    player.publicName = name;
     player.passwordHash = ctx_.hasher.hash(password);
     if (player.passwordHash.empty()) return ServiceReply::json("5");
     player.type = guest ? 2 : 1;
     player.deviceId = deviceId;
-    player.country = f.get("localcountry").substr(0, 8);
+    // A country code is letters; anything else is dropped rather than stored.
+    for (char c : f.get("localcountry").substr(0, 8))
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) player.country += c;
     double now = ctx_.now();
     player.createdAt = static_cast<long long>(now);
     player.coinsCents = ctx_.config.startCoins * 100;
@@ -164,6 +184,7 @@ ServiceReply AccountService::registerAccount(const ServiceRequest& request) {
             // Counted again under the lock: two registrations may have raced.
             if (PlayerStore::accountsOnDevice(ctx_.db, deviceId) >= kAccountsPerDevice)
                 return ServiceReply::json("9");
+            if (guest) player.publicName = ctx_.db.freshGuestName();
             player.id = PlayerStore::insert(ctx_.db, player);
             tx.commit();
         } catch (const DatabaseError& e) {
@@ -196,13 +217,18 @@ ServiceReply AccountService::bindGuest(const ServiceRequest& request) {
         Transaction tx(ctx_.db);
         if (!PlayerStore::load(ctx_.db, playerId, player) || player.type != 2) return ServiceReply::json("5");
         PlayerRecord other;
-        if (PlayerStore::findByName(ctx_.db, name, other)) return ServiceReply::json("3");
+        if (PlayerStore::findByName(ctx_.db, name, other) || PlayerStore::findByPublicName(ctx_.db, name, other))
+            return ServiceReply::json("3");
         player.name = name;
+        player.publicName = name;
         player.passwordHash = hash;
         player.type = 1;
         std::string pic = request.form.get("userheadepic");
         if (InputRules::isValidAvatar(pic)) player.headPic = pic;
         PlayerStore::save(ctx_.db, player);
+        // The device id signed in as this guest; after binding, only the new
+        // password does. Every other session of the guest ends.
+        endOtherSessions(ctx_.db, playerId, request.token);
         tx.commit();
     } catch (const DatabaseError& e) {
         if (e.isConstraint()) return ServiceReply::json("3");
@@ -256,6 +282,8 @@ ServiceReply AccountService::recoverPassword(const ServiceRequest& request) {
         if (!PlayerStore::load(ctx_.db, player.id, player)) return ServiceReply::text("2", "2");
         player.passwordHash = hash;
         PlayerStore::save(ctx_.db, player);
+        // Whoever knew the old password is signed out everywhere.
+        endOtherSessions(ctx_.db, player.id, std::string());
         tx.commit();
     }
     writeOutbox(player.name, player.email, fresh);
@@ -283,8 +311,7 @@ ServiceReply AccountService::changePassword(const ServiceRequest& request) {
     player.passwordHash = hash;
     PlayerStore::save(ctx_.db, player);
     // Other devices signed in with the old password are signed out.
-    Statement others = ctx_.db.prepare("DELETE FROM sessions WHERE player_id = ?1 AND token_digest <> ?2");
-    others.bind(1, playerId).bind(2, PasswordHasher::tokenDigest(request.token)).run();
+    endOtherSessions(ctx_.db, playerId, request.token);
     tx.commit();
     return ServiceReply::json("2");
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <mutex>
+#include <string>
+
 #include "server/src/ServiceReply.h"
 #include "server/src/ServiceRequest.h"
 
@@ -31,8 +34,13 @@ class AccountService {
     ServiceReply signedIn(PlayerRecord& player);
     std::string avatarOrRandom(const std::string& requested) const;
     void writeOutbox(const std::string& name, const std::string& email, const std::string& password);
+    // Checks `password` against a hash of nothing: an unknown name then costs
+    // the same time as a wrong password, so timing tells no names apart.
+    void verifyAgainstNobody(const std::string& password);
 
     ServerContext& ctx_;
+    std::once_flag nobodyOnce_;
+    std::string nobodyHash_;
 };
 
 }  // namespace slotserver

@@ -1,6 +1,13 @@
 #include "server/src/Database.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
 #include "server/src/DatabaseError.h"
+#include "server/src/PasswordHasher.h"
 #include "server/src/Transaction.h"
 
 namespace slotserver {
@@ -107,6 +114,15 @@ CREATE TABLE purchases(
   created_at INTEGER NOT NULL
 );
 )SQL";
+
+// Version 2: the name other players see. A guest's login name is its device
+// id, which is also its password, so it must never be shown; guests are shown
+// by a public name the server gives them ("Guest" and seven digits). An
+// account's public name is its name.
+const char* const kSchemaV2 = R"SQL(
+ALTER TABLE players ADD COLUMN public_name TEXT;
+UPDATE players SET public_name = name WHERE type <> 2;
+)SQL";
 }  // namespace
 
 Database::~Database() {
@@ -125,6 +141,12 @@ void Database::close() {
 
 bool Database::open(const std::string& path, bool fullSync, std::string& error, std::mutex* writeLock) {
     close();
+    // The file holds password hashes and balances: only the server's user reads
+    // it. SQLite gives the log and index files the database file's mode.
+    if (path != ":memory:" && path.rfind("file:", 0) != 0) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -159,6 +181,16 @@ bool Database::open(const std::string& path, bool fullSync, std::string& error, 
     return true;
 }
 
+std::string Database::freshGuestName() {
+    for (;;) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Guest%07u", PasswordHasher::randomBelow(10000000));
+        Statement st = prepare("SELECT 1 FROM players WHERE public_name = ?1 COLLATE NOCASE OR name = ?1");
+        st.bind(1, std::string(name));
+        if (!st.step()) return name;
+    }
+}
+
 int Database::version() {
     Statement st = prepare("PRAGMA user_version");
     return st.step() ? static_cast<int>(st.integer(0)) : 0;
@@ -170,6 +202,17 @@ void Database::migrate() {
     if (current == schemaVersion) return;
     Transaction tx(*this);
     if (current < 1) exec(kSchemaV1);
+    if (current < 2) {
+        exec(kSchemaV2);
+        std::vector<long long> guests;
+        Statement st = prepare("SELECT id FROM players WHERE public_name IS NULL ORDER BY id");
+        while (st.step()) guests.push_back(st.integer(0));
+        for (long long id : guests) {
+            Statement set = prepare("UPDATE players SET public_name = ?2 WHERE id = ?1");
+            set.bind(1, id).bind(2, freshGuestName()).run();
+        }
+        exec("CREATE UNIQUE INDEX players_public_name ON players(public_name COLLATE NOCASE)");
+    }
     // Later versions add their steps here, each guarded by `current < n`.
     std::string setVersion = "PRAGMA user_version=" + std::to_string(schemaVersion);
     exec(setVersion.c_str());

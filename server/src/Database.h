@@ -14,7 +14,7 @@ namespace slotserver {
 // with its own lock; prepared statements are compiled once and reused.
 class Database {
   public:
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     Database() = default;
     Database(const Database&) = delete;
@@ -34,6 +34,8 @@ class Database {
     Statement prepare(const char* sql);
     long long lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
     int version();
+    // A guest public name no player holds yet (as public name or login name).
+    std::string freshGuestName();
 
   private:
     void migrate();

@@ -15,8 +15,14 @@ class InputRules {
     static bool isValidName(const std::string& text);
     // Unanchored, as on the device: some part of the text is an address.
     static bool isValidEmail(const std::string& text);
-    // "admin" and "GM" in any letter case.
+    // "admin" and "GM" in any letter case, and the shape of a guest's public
+    // name ("Guest" and digits, any letter case), which only the server gives out.
     static bool isReservedName(const std::string& text);
+    static bool isGuestPublicName(const std::string& text);
+    // Well-formed UTF-8: no stray continuation byte, no overlong form, no
+    // surrogate, nothing above U+10FFFF. Texts that are stored and echoed to
+    // other players must pass; a text that does not is refused, not repaired.
+    static bool isValidUtf8(const std::string& text);
     // "user_headpic-01.png" … "user_headpic-30.png".
     static bool isValidAvatar(const std::string& text);
 

@@ -126,9 +126,10 @@ ServiceReply MailService::send(const ServiceRequest& request) {
     if (!myId || !PlayerStore::load(ctx_.db, myId, me)) return ServiceReply::json("1");
     // The mail form shows "1" as its failure, so plain mail answers 1 on refusal.
     const char* refused = type == 1 ? "1" : type == 5 ? "3" : "4";
-    if (!typed || subject.size() > kMaxSubjectBytes || content.size() > kMaxContentBytes)
+    if (!typed || subject.size() > kMaxSubjectBytes || content.size() > kMaxContentBytes ||
+        !InputRules::isValidUtf8(subject) || !InputRules::isValidUtf8(content))
         return ServiceReply::json(refused);
-    if (!PlayerStore::findByName(ctx_.db, f.get("ReceiverUserName"), to) || to.id == me.id)
+    if (!PlayerStore::findByPublicName(ctx_.db, f.get("ReceiverUserName"), to) || to.id == me.id)
         return ServiceReply::json(refused);
 
     long long cost = 0, giftNum = 0;
@@ -252,7 +253,7 @@ ServiceReply MailService::list(const ServiceRequest& request) {
     }
     // Newest first, the way a mailbox reads.
     Statement st = ctx_.db.prepare(
-        "SELECT m.id, COALESCE(s.name, 'Marigold'), r.name, m.subject, m.content, m.type, m.created_at, "
+        "SELECT m.id, COALESCE(s.public_name, 'Marigold'), r.public_name, m.subject, m.content, m.type, m.created_at, "
         "m.gift_num, "
         "m.is_read FROM messages m JOIN players r ON r.id = m.receiver_id LEFT JOIN players s ON s.id = "
         "m.sender_id "
@@ -283,7 +284,7 @@ ServiceReply MailService::friends(const ServiceRequest& request) {
     long long myId = SessionStore::lookup(ctx_.db, request.token, now);
     if (!myId) return ServiceReply::json("1");
     PlayerRecord other;
-    if (!PlayerStore::findByName(ctx_.db, request.form.get("ReceiverUserName"), other) || other.id == myId)
+    if (!PlayerStore::findByPublicName(ctx_.db, request.form.get("ReceiverUserName"), other) || other.id == myId)
         return ServiceReply::json("3");
     if (op == "addfriend") {
         // Only a request the other player sent makes a friendship.

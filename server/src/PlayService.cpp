@@ -92,11 +92,11 @@ bool parseChanges(const FormBody& form, Changes& c, std::string& why) {
         } else if (key == "user_signature") {
             c.hasSignature = true;
             c.signature = value;
-            ok = value.size() <= 320;
+            ok = value.size() <= 320 && InputRules::isValidUtf8(value);
         } else if (key == "user_address") {
             c.hasAddress = true;
             c.address = value;
-            ok = value.size() <= 64;
+            ok = value.size() <= 64 && InputRules::isValidUtf8(value);
         } else if (key == "user_age") {
             c.hasAge = true;
             c.age = value;
@@ -110,7 +110,8 @@ bool parseChanges(const FormBody& form, Changes& c, std::string& why) {
         } else if (key == "user_email") {
             c.hasEmail = true;
             c.email = value;
-            ok = value.size() <= 100 && (value.empty() || InputRules::isValidEmail(value));
+            ok = value.size() <= 100 && InputRules::isValidUtf8(value) &&
+                 (value.empty() || InputRules::isValidEmail(value));
         }
         // Other keys name values the server owns (level, ×2 and ×10 boosters …)
         // or nothing at all; they are ignored.

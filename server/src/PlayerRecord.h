@@ -6,7 +6,8 @@ namespace slotserver {
 // One row of the players table.
 struct PlayerRecord {
     long long id = 0;
-    std::string name;
+    std::string name;        // the login name; a guest's is its device id, never shown
+    std::string publicName;  // what other players see and name in requests
     std::string passwordHash;
     int type = 1;  // 1 registered account, 2 guest
     std::string deviceId;

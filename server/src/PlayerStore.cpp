@@ -15,7 +15,7 @@ const char* const kColumns =
     "boost2, "
     "boost3, boost5, boost10, bonus_count, last_bonus_at, head_pic, sex, age, address, signature, email, "
     "online, "
-    "spins, win_spins, spend_cents, win_cents, max_win_cents";
+    "spins, win_spins, spend_cents, win_cents, max_win_cents, public_name";
 
 void readRow(const Statement& st, PlayerRecord& r) {
     r.id = st.integer(0);
@@ -47,6 +47,7 @@ void readRow(const Statement& st, PlayerRecord& r) {
     r.spendCents = st.integer(26);
     r.winCents = st.integer(27);
     r.maxWinCents = st.integer(28);
+    r.publicName = st.text(29);
 }
 
 std::string selectBy(const char* where) {
@@ -72,15 +73,24 @@ bool PlayerStore::findByName(Database& db, const std::string& name, PlayerRecord
     return true;
 }
 
+bool PlayerStore::findByPublicName(Database& db, const std::string& name, PlayerRecord& out) {
+    static const std::string sql = selectBy("public_name = ?1 COLLATE NOCASE");
+    Statement st = db.prepare(sql.c_str());
+    st.bind(1, name);
+    if (!st.step()) return false;
+    readRow(st, out);
+    return true;
+}
+
 long long PlayerStore::insert(Database& db, const PlayerRecord& r) {
     Statement st = db.prepare(
         "INSERT INTO players(name, password_hash, type, device_id, country, created_at, coins_cents, chips, "
         "level, "
-        "experience, last_bonus_at, head_pic, sex) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-        "?13)");
+        "experience, last_bonus_at, head_pic, sex, public_name) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+        "?11, ?12, ?13, ?14)");
     st.bind(1, r.name).bind(2, r.passwordHash).bind(3, r.type).bind(4, r.deviceId).bind(5, r.country);
     st.bind(6, r.createdAt).bind(7, r.coinsCents).bind(8, r.chips).bind(9, r.level).bind(10, r.experience);
-    st.bind(11, r.lastBonusAt).bind(12, r.headPic).bind(13, r.sex);
+    st.bind(11, r.lastBonusAt).bind(12, r.headPic).bind(13, r.sex).bind(14, r.publicName);
     st.run();
     return db.lastInsertId();
 }
@@ -88,7 +98,7 @@ long long PlayerStore::insert(Database& db, const PlayerRecord& r) {
 void PlayerStore::save(Database& db, const PlayerRecord& r) {
     Statement st = db.prepare(
         "UPDATE players SET name = ?2, password_hash = ?3, type = ?4, head_pic = ?5, sex = ?6, age = ?7, "
-        "address = ?8, signature = ?9, email = ?10, online = ?11 WHERE id = ?1");
+        "address = ?8, signature = ?9, email = ?10, online = ?11, public_name = ?12 WHERE id = ?1");
     st.bind(1, r.id)
         .bind(2, r.name)
         .bind(3, r.passwordHash)
@@ -96,6 +106,7 @@ void PlayerStore::save(Database& db, const PlayerRecord& r) {
         .bind(5, r.headPic)
         .bind(6, r.sex);
     st.bind(7, r.age).bind(8, r.address).bind(9, r.signature).bind(10, r.email).bind(11, r.online ? 1 : 0);
+    st.bind(12, r.publicName);
     st.run();
     saveBalances(db, r);
 }
@@ -142,7 +153,9 @@ Json::Value PlayerStore::userInfo(const PlayerRecord& r, double now, long long l
     // each member below has the JSON type the device's parser expects.
     Json::Value u(Json::objectValue);
     u["user_id"] = std::to_string(r.id);
-    u["user_name"] = r.name;
+    // A guest's own record names it by its public name too: the device puts
+    // this name into mail and friend requests that other players read.
+    u["user_name"] = r.publicName;
     u["user_age"] = r.age.empty() ? std::string("0") : r.age;
     u["user_isOnline"] = r.online ? "1" : "0";
     u["user_grade"] = r.level;

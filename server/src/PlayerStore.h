@@ -14,7 +14,10 @@ class Database;
 class PlayerStore {
   public:
     static bool load(Database& db, long long id, PlayerRecord& out);
+    // By login name (sign-in, registration).
     static bool findByName(Database& db, const std::string& name, PlayerRecord& out);
+    // By the name players see: every request that names another player.
+    static bool findByPublicName(Database& db, const std::string& name, PlayerRecord& out);
     // Inserts `record` (id ignored) and returns the new id; throws DatabaseError
     // (isConstraint) when the name is taken.
     static long long insert(Database& db, const PlayerRecord& record);

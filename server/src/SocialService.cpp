@@ -31,14 +31,14 @@ ServiceReply SocialService::playerList(const ServiceRequest& request) {
     // live session, most recently created first; the leaderboard is by level, then experience.
     const char* sql =
         kind == "FriendsUser"
-            ? "SELECT p.id, p.signature, p.name, p.sex, p.coins_cents, p.age, p.address, p.head_pic, p.level "
+            ? "SELECT p.id, p.signature, p.public_name, p.sex, p.coins_cents, p.age, p.address, p.head_pic, p.level "
               "FROM friends f JOIN players p ON p.id = f.friend_id WHERE f.player_id = ?1 "
               "AND ?4 = ?4 ORDER BY f.created_at, p.id LIMIT ?3 OFFSET ?2"
         : kind == "ActiveUser"
-            ? "SELECT id, signature, name, sex, coins_cents, age, address, head_pic, level FROM players "
+            ? "SELECT id, signature, public_name, sex, coins_cents, age, address, head_pic, level FROM players "
               "WHERE id <> ?1 AND id IN (SELECT player_id FROM sessions WHERE expires_at > ?4) "
               "ORDER BY id DESC LIMIT ?3 OFFSET ?2"
-            : "SELECT id, signature, name, sex, coins_cents, age, address, head_pic, level FROM players "
+            : "SELECT id, signature, public_name, sex, coins_cents, age, address, head_pic, level FROM players "
               "WHERE ?1 = ?1 AND ?4 = ?4 ORDER BY level DESC, experience DESC, id LIMIT ?3 OFFSET ?2";
     Statement st = ctx_.db.prepare(sql);
     st.bind(1, me).bind(2, from).bind(3, count).bind(4, static_cast<long long>(ctx_.now()));
@@ -66,7 +66,7 @@ ServiceReply SocialService::statistics(const ServiceRequest& request) {
     if (!sessionPlayer(request)) return ServiceReply::json("1");
     PlayerRecord player;
     Json::Value extra(Json::objectValue);
-    bool found = PlayerStore::findByName(ctx_.db, request.form.get("username"), player);
+    bool found = PlayerStore::findByPublicName(ctx_.db, request.form.get("username"), player);
     // Whole coins, as strings of digits: the statistics page shows them with separators.
     extra["spinNum"] = std::to_string(found ? player.spins : 0);
     extra["totalWinTimes"] = std::to_string(found ? player.winSpins : 0);

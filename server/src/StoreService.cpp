@@ -106,8 +106,11 @@ ServiceReply StoreService::verify(const ServiceRequest& request) {
     const std::string productId = purchase["productId"].isString() ? purchase["productId"].asString() : "";
     const Product* product = find(productId);
     if (orderId.empty() || orderId.size() > 200 || !product) return status(1, "unknown product or order");
-    if (purchase.isMember("purchaseState") && purchase["purchaseState"].asInt() != 0)
-        return status(1, "not purchased");
+    // Only a whole 0 is a purchase; any other value (a text, 1e300) is a refusal.
+    if (purchase.isMember("purchaseState")) {
+        const Json::Value& state = purchase["purchaseState"];
+        if (!state.isIntegral() || !state.isInt64() || state.asInt64() != 0) return status(1, "not purchased");
+    }
 
     const long long now = static_cast<long long>(ctx_.now());
     std::lock_guard<std::mutex> lock(ctx_.dbMutex);

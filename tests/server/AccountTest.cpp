@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
+#include "server/src/InputRules.h"
 #include "tests/server/ServerTestHarness.h"
 
 namespace {
@@ -78,7 +81,8 @@ TEST(Register, AtMostFiveAccountsPerDeviceAndGuestsComeBack) {
     std::string token = h.registerAccount("", "", "guest-device-0001", &guest);
     EXPECT_EQ(guest.result(), "4");
     EXPECT_EQ(guest.json["userinfo"]["user_type"].asString(), "2");
-    EXPECT_EQ(guest.json["userinfo"]["user_name"].asString(), "guest-device-0001");
+    // A guest is named by its public name, even to itself.
+    EXPECT_TRUE(slotserver::InputRules::isGuestPublicName(guest.json["userinfo"]["user_name"].asString()));
     h.registerAccount("", "", "guest-device-0001", &again);
     EXPECT_EQ(again.result(), "4");
     EXPECT_EQ(again.json["userinfo"]["user_id"], guest.json["userinfo"]["user_id"]);
@@ -195,6 +199,81 @@ TEST(GuestBinding, ResultCodes) {
     EXPECT_EQ(h.post("login.php", "username=guest-device-0002&password=guest-device-0002").result(), "1");
 }
 
+TEST(GuestBinding, EndsTheGuestsOtherSessions) {
+    ServerTestHarness h;
+    std::string guest = h.registerAccount("", "", "guest-device-0003");
+    // Someone else who knew the device id signed in before the binding.
+    std::string other = ServerTestHarness::tokenOf(
+        h.post("login.php", "username=guest-device-0003&password=guest-device-0003").setCookie);
+    ASSERT_EQ(h.post("guestPinless.php", "username=bound&password=secret", guest).result(), "4");
+    EXPECT_EQ(h.post("updateuserinfo_.php", "", guest).result(), "2");
+    EXPECT_EQ(h.post("updateuserinfo_.php", "", other).result(), "1");
+}
+
+TEST(Guests, TheDeviceIdNeverLeavesTheServer) {
+    ServerTestHarness h;
+    const std::string device = "guest-device-0004";
+    ServerTestHarness::Reply registered;
+    std::string guest = h.registerAccount("", "", device, &registered);
+    const std::string publicName = registered.json["userinfo"]["user_name"].asString();
+    ASSERT_TRUE(slotserver::InputRules::isGuestPublicName(publicName)) << publicName;
+    std::string alice = h.registerAccount("alice", "secret_1", "dev-a");
+    ASSERT_EQ(h.post("messagemanager.php",
+                     "MessageSubject=hi&MessageContent=x&MessageType=1&MessageGiftNum=0&ReceiverUserName=alice&"
+                     "MessageOperator=SendMessager",
+                     guest)
+                  .result(),
+              "2");
+    // Everything another player can read names the guest by its public name.
+    std::vector<std::string> seen;
+    for (const char* kind : {"ActiveUser", "LeaderboardUser"})
+        seen.push_back(
+            h.post("activeUser.php", std::string("FromNumber=0&Count=50&UserListType=") + kind, alice).body);
+    seen.push_back(h.post("messagelist.php", "MessageListType=MessageListType_Normal&FromNumber=0&Count=50", alice).body);
+    for (const std::string& body : seen) {
+        EXPECT_EQ(body.find(device), std::string::npos) << body;
+        EXPECT_NE(body.find(publicName), std::string::npos) << body;
+    }
+    // The public name serves every request that names a player.
+    EXPECT_EQ(h.post("achievement.php", "username=" + publicName, alice).result(), "2");
+    EXPECT_EQ(h.post("achievement.php", "username=" + device, alice).result(), "3");
+    EXPECT_EQ(h.post("messagemanager.php",
+                     "MessageSubject=addfriend&MessageContent=x&MessageType=5&MessageGiftNum=0&ReceiverUserName=" +
+                         publicName + "&MessageOperator=SendMessager&MessageExpenses=0",
+                     alice)
+                  .result(),
+              "2");
+    // Signing in as the guest takes its device id; its public name is no login.
+    for (const std::string& password : {publicName, device})
+        EXPECT_EQ(h.post("login.php", "username=" + publicName + "&password=" + password).result(), "1");
+    EXPECT_EQ(h.post("login.php", "username=" + device + "&password=" + device).result(), "4");
+    // Nobody can take a guest's public name as an account.
+    EXPECT_EQ(h.post("register.php", "&DeviceID=d2&username=" + publicName + "&password=secret&userType=RealUser")
+                  .result(),
+              "7");
+}
+
+TEST(Login, AnUnknownNameTakesAsLongAsAWrongPassword) {
+    // Hashing at the real cost, where a missing check shows: a wrong password
+    // costs one hash, and an unknown name must cost the same.
+    ServerTestHarness h([](slotserver::ServerConfig& c) {
+        c.hashStrength = slotserver::PasswordHasher::Strength::Interactive;
+    });
+    h.registerAccount("alice", "secret_1");
+    auto timed = [&](const std::string& body, const char* result) {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(h.post("login.php", body).result(), result);
+            best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    double wrong = timed("username=alice&password=secret_2", "2");
+    double unknown = timed("username=nobody&password=secret_2", "1");
+    EXPECT_GT(unknown, wrong * 0.5) << "unknown " << unknown << " ms, wrong password " << wrong << " ms";
+}
+
 TEST(PasswordRecovery, BareNumberAndLocalOutbox) {
     ServerTestHarness h;
     std::string token = h.registerAccount("alice", "secret_1");
@@ -217,6 +296,8 @@ TEST(PasswordRecovery, BareNumberAndLocalOutbox) {
     EXPECT_NE(mail.find("To: alice@example.org"), std::string::npos);
     EXPECT_EQ(h.post("login.php", "username=alice&password=secret_1").result(), "2");
     EXPECT_EQ(h.post("login.php", "username=alice&password=" + fresh).result(), "4");
+    // The session opened with the old password ended with it.
+    EXPECT_EQ(h.post("updateuserinfo_.php", "", token).result(), "1");
 }
 
 TEST(PasswordChange, ResultCodes) {

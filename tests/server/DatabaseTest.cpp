@@ -37,3 +37,30 @@ TEST(Database, TheLogIsCheckpointedWhileWritersKeepWriting) {
     db.close();
     std::filesystem::remove_all(dir);
 }
+
+TEST(Database, GuestsOfAnOlderDatabaseGetPublicNames) {
+    char pattern[] = "/tmp/slot-server-mig-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string error;
+    {
+        // A version 1 database: no public names yet.
+        slotserver::Database db;
+        ASSERT_TRUE(db.open(dir + "/game.db", false, error)) << error;
+        db.exec(
+            "DROP INDEX players_public_name; ALTER TABLE players DROP COLUMN public_name; "
+            "INSERT INTO players(name, password_hash, type, created_at, coins_cents, chips, last_bonus_at) "
+            "VALUES('alice', 'h', 1, 0, 0, 0, 0), ('device-0001', 'h', 2, 0, 0, 0, 0); PRAGMA user_version=1");
+    }
+    slotserver::Database db;
+    ASSERT_TRUE(db.open(dir + "/game.db", false, error)) << error;
+    {
+        slotserver::Statement st = db.prepare("SELECT name, public_name FROM players ORDER BY id");
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.text(1), "alice");
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.text(1).substr(0, 5), "Guest");
+        EXPECT_EQ(st.text(1).size(), 12u);
+    }
+    db.close();
+    std::filesystem::remove_all(dir);
+}

@@ -38,10 +38,26 @@ TEST(InputRules, EmailIsFoundAnywhereInTheText) {
 TEST(InputRules, ReservedNamesAndAvatars) {
     for (const char* n : {"admin", "ADMIN", "GM", "gm"}) EXPECT_TRUE(InputRules::isReservedName(n)) << n;
     EXPECT_FALSE(InputRules::isReservedName("admin1"));
+    // A guest's public name cannot be taken by an account.
+    for (const char* n : {"Guest1234567", "guest0", "GUEST42"}) EXPECT_TRUE(InputRules::isReservedName(n)) << n;
+    for (const char* n : {"Guest", "Guest_1", "Guests1", "myGuest1"}) EXPECT_FALSE(InputRules::isReservedName(n)) << n;
     EXPECT_TRUE(InputRules::isValidAvatar("user_headpic-01.png"));
     EXPECT_TRUE(InputRules::isValidAvatar("user_headpic-30.png"));
     for (const char* n : {"user_headpic-7.png", "user_headpic-31.png", "user_headpic-00.png", "../x.png", ""})
         EXPECT_FALSE(InputRules::isValidAvatar(n)) << n;
+}
+
+TEST(InputRules, Utf8IsWellFormedOrRefused) {
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"plain", true},          {"caf\xC3\xA9", true},      {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x8E\xB0", true}, {"\xC3", false},           {"\x80", false},
+        {"\xC0\xAF", false},      {"\xE0\x80\xAF", false},   {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false}, {"\xFF", false},        {"\xE2\x82", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InputRules::isValidUtf8(c.text), c.valid) << c.text;
 }
 
 TEST(FormBody, KeepsOrderDuplicatesAndEncodedSeparators) {

@@ -186,6 +186,14 @@ TEST(ProfileUpdate, ProfileTextsArriveAsTyped) {
     EXPECT_EQ(info["user_age"].asString(), "25");
     EXPECT_EQ(info["user_sex"].asString(), "2");
     EXPECT_EQ(info["user_email"].asString(), "alice@example.org");
+    // A text that is not UTF-8 is refused whole, never stored to be echoed.
+    for (const char* field : {"user_signature=caf%C3", "user_address=%FF%FE", "user_email=a%40b.org%C0%AF"}) {
+        auto bad = h.post("updateuserinfo_.php", field, token);
+        EXPECT_EQ(bad.result(), "4") << field;
+        EXPECT_EQ(bad.json["userinfo"]["user_signature"].asString(), "a&b=c ' OR 1=1 --") << field;
+    }
+    EXPECT_EQ(h.post("updateuserinfo_.php", "user_signature=caf%C3%A9", token).json["userinfo"]["user_signature"].asString(),
+              "caf\xC3\xA9");
 }
 
 TEST(ProfileUpdate, PickBonusPaysOnceUpToItsLargestPrize) {

@@ -36,6 +36,9 @@ TEST(Mail, SendResultCodes) {
         {mail("bob", "2", "100"), "6"},    // coin gifts from level 5
         {mail("bob", "3"), "4"},
         {mail("bob", "x"), "4"},
+        // Not UTF-8: refused, never stored to be echoed.
+        {"MessageSubject=%C3%28&MessageContent=x&MessageType=1&ReceiverUserName=bob&MessageOperator=SendMessager",
+         "1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(h.post("messagemanager.php", c.body, alice).result(), c.result) << c.body;

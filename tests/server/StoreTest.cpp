@@ -107,12 +107,20 @@ TEST(Store, OnlySignedPurchasesAreCreditedAndEachOrderOnce) {
              key.sign(R"({"orderId":"GPA.4","productId":"amberTrail_iap_coins_1","purchaseState":1})")),
          1},
         {"JsonData=%%%&Signature=", 1},
+        // A state that is not a whole number is a refusal, not a storage failure.
+        {verifyBody(R"({"orderId":"GPA.5","productId":"amberTrail_iap_coins_1","purchaseState":"x"})",
+                    key.sign(R"({"orderId":"GPA.5","productId":"amberTrail_iap_coins_1","purchaseState":"x"})")),
+         1},
+        {verifyBody(R"({"orderId":"GPA.6","productId":"amberTrail_iap_coins_1","purchaseState":1e300})",
+                    key.sign(R"({"orderId":"GPA.6","productId":"amberTrail_iap_coins_1","purchaseState":1e300})")),
+         1},
         {verifyBody(coins, key.sign(coins)), 0},
         {verifyBody(coins, key.sign(coins)), 2},  // the same order again
         {verifyBody(boosters, key.sign(boosters)), 0},
     };
     for (const Case& c : cases) {
         auto r = h.post("iapverify_android.php", c.body, token);
+        EXPECT_EQ(r.status, 200) << c.body;
         ASSERT_TRUE(r.json["status"].isInt()) << c.body;
         EXPECT_EQ(r.json["status"].asInt(), c.status) << c.body;
     }

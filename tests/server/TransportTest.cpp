@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 
 #include <filesystem>
 
@@ -85,6 +87,12 @@ TEST(Transport, TheDatabaseIsCreatedOnceAndKeptAcrossRestarts) {
     {
         ServerTestHarness first([&](slotserver::ServerConfig& c) { c.dbPath = db; });
         first.registerAccount("alice", "secret_1");
+        // Only the server's user reads the hashes and balances.
+        for (const std::string& file : {db, db + "-wal"}) {
+            struct stat st {};
+            ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+        }
     }
     {
         ServerTestHarness second([&](slotserver::ServerConfig& c) { c.dbPath = db; });
