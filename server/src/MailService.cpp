@@ -15,6 +15,9 @@ namespace slotserver {
 namespace {
 constexpr size_t kMaxSubjectBytes = 200;
 constexpr size_t kMaxContentBytes = 4000;
+// The expired session of the operations whose clients read "1" as a refusal
+// (plain mail, marking one message read, deleting one).
+constexpr const char* kNoSession = "8";
 
 // Plain mail and friend requests are the mail page; everything else is a gift.
 bool isMailType(long long type) {
@@ -123,8 +126,9 @@ ServiceReply MailService::send(const ServiceRequest& request) {
     Transaction tx(ctx_.db);
     PlayerRecord me, to;
     long long myId = SessionStore::lookup(ctx_.db, request.token, now);
-    if (!myId || !PlayerStore::load(ctx_.db, myId, me)) return ServiceReply::json("1");
-    // The mail form shows "1" as its failure, so plain mail answers 1 on refusal.
+    // The mail form shows "1" as its failure, so plain mail answers 1 on refusal
+    // and names an expired session with its own code.
+    if (!myId || !PlayerStore::load(ctx_.db, myId, me)) return ServiceReply::json(type == 1 ? kNoSession : "1");
     const char* refused = type == 1 ? "1" : type == 5 ? "3" : "4";
     if (!typed || subject.size() > kMaxSubjectBytes || content.size() > kMaxContentBytes ||
         !InputRules::isValidUtf8(subject) || !InputRules::isValidUtf8(content))
@@ -143,7 +147,7 @@ ServiceReply MailService::send(const ServiceRequest& request) {
         long long amount = 0;
         if (!f.integer("MessageExpenses", amount) || amount <= 0 || amount > 1000000000)
             return ServiceReply::json("4");
-        if (me.level < coinGiftLevel) return withRecord("6", me, nowSeconds);
+        if (me.level < ctx_.config.coinGiftLevel) return withRecord("6", me, nowSeconds);
         cost = amount;
         giftNum = amount;
     } else if (long long price = tilePrice(static_cast<int>(type))) {
@@ -178,7 +182,7 @@ ServiceReply MailService::markRead(const ServiceRequest& request) {
     Transaction tx(ctx_.db);
     PlayerRecord me;
     long long myId = SessionStore::lookup(ctx_.db, request.token, static_cast<long long>(nowSeconds));
-    if (!myId || !PlayerStore::load(ctx_.db, myId, me)) return ServiceReply::json("1");
+    if (!myId || !PlayerStore::load(ctx_.db, myId, me)) return ServiceReply::json(kNoSession);
     if (!ok) return ServiceReply::json("3");
     readAndCollect(ctx_.db, me, id, 0);
     PlayerStore::saveBalances(ctx_.db, me);
@@ -192,7 +196,7 @@ ServiceReply MailService::remove(const ServiceRequest& request) {
     bool ok = request.form.integer("message_id", id) && id > 0;
     std::lock_guard<std::mutex> lock(ctx_.dbMutex);
     long long myId = SessionStore::lookup(ctx_.db, request.token, static_cast<long long>(nowSeconds));
-    if (!myId) return ServiceReply::json("1");
+    if (!myId) return ServiceReply::json(kNoSession);
     if (!ok) return ServiceReply::json("3");
     // An unread gift deleted unread is not collected: deleting is the player's choice.
     Statement st = ctx_.db.prepare("DELETE FROM messages WHERE id = ?1 AND receiver_id = ?2");

@@ -16,7 +16,6 @@ struct ServerContext;
 class MailService {
   public:
     static constexpr int maxListCount = 500;
-    static constexpr int coinGiftLevel = 5;  // lowest level that may send coins
 
     explicit MailService(ServerContext& context) : ctx_(context) {}
 

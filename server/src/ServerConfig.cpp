@@ -13,7 +13,8 @@ std::string ServerConfig::usage() {
     return "usage: slot-server [--listen ADDR] [--port P] [--db FILE] [--content DIR] [--package DIR]\n"
            "                   [--public-url URL] [--outbox FILE] [--session-hours H] [--sync normal|full]\n"
            "                   [--hash-strength interactive|moderate|minimum] [--threads N]\n"
-           "                   [--start-coins N] [--start-chips N] [--current-version V] [--update-url URL]\n"
+           "                   [--start-coins N] [--start-chips N] [--coin-gift-level L]\n"
+           "                   [--current-version V] [--update-url URL]\n"
            "                   [--paypal 0|1] [--server-value KEY=VALUE]... [--store-key BASE64 | "
            "--store-key-file FILE]\n";
 }
@@ -81,6 +82,8 @@ bool ServerConfig::parse(int argc, char** argv, std::string& error) {
             if (!number(startCoins, 0)) return false;
         } else if (opt == "--start-chips") {
             if (!number(startChips, 0)) return false;
+        } else if (opt == "--coin-gift-level") {
+            if (!number(coinGiftLevel, 1)) return false;
         } else if (opt == "--current-version")
             currentVersion = value;
         else if (opt == "--update-url")

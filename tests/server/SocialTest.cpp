@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "tests/server/ServerTestHarness.h"
 
 namespace {
@@ -43,7 +46,14 @@ TEST(Mail, SendResultCodes) {
     for (const Case& c : cases)
         EXPECT_EQ(h.post("messagemanager.php", c.body, alice).result(), c.result) << c.body;
     EXPECT_DOUBLE_EQ(coins(h.record(alice)), 80000 - 77777);
-    EXPECT_EQ(h.post("messagemanager.php", mail("bob", "1"), "").result(), "1");
+    // Where "1" is a refusal, an expired session has a code of its own.
+    EXPECT_EQ(h.post("messagemanager.php", mail("bob", "1"), "").result(), "8");
+    EXPECT_EQ(h.post("messagemanager.php", mail("bob", "5"), "").result(), "1");
+    EXPECT_EQ(h.post("messagemanager.php", "MessageOperator=UpdateMessageRead&message_id=1", "").result(), "8");
+    EXPECT_EQ(h.post("messagemanager.php", "message_id=1&MessageOperator=DelMessage", "").result(), "8");
+    EXPECT_EQ(h.post("messagemanager.php", "MessageOperator=DeleteEmail&MessageListType=MessageListType_Gift", "")
+                  .result(),
+              "1");
 }
 
 TEST(Mail, ListsReadingCollectsGiftsAndDeleting) {
@@ -109,6 +119,43 @@ TEST(Mail, ListsReadingCollectsGiftsAndDeleting) {
     EXPECT_EQ(listOf(h, bob, "MessageListType_Normal")["MessageInfoDictArray"].size(), 0u);
     EXPECT_EQ(listOf(h, bob, "Nonsense")["result"].asString(), "3");
     EXPECT_EQ(listOf(h, "", "MessageListType_Normal")["result"].asString(), "1");
+}
+
+TEST(Mail, AGiftPaysOnceEvenReadTwiceAtOnceAndNothingWhenDeletedUnread) {
+    ServerTestHarness h([](slotserver::ServerConfig& c) {
+        c.startCoins = 50000;
+        c.coinGiftLevel = 1;
+    });
+    std::string alice = h.registerAccount("alice", "secret_1", "dev-a");
+    std::string bob = h.registerAccount("bob", "secret_1", "dev-b");
+    // The body's expenses claim 1 coin; a coin gift costs its amount, a tile the server's price.
+    auto sent = h.post("messagemanager.php", mail("bob", "2", "500"), alice);
+    ASSERT_EQ(sent.result(), "2");
+    EXPECT_DOUBLE_EQ(coins(sent.json["userinfo"]), 50000 - 500);
+    ASSERT_EQ(h.post("messagemanager.php", mail("bob", "6", "1"), alice).result(), "2");
+    ASSERT_EQ(h.post("messagemanager.php", mail("bob", "2", "700"), alice).result(), "2");
+    EXPECT_DOUBLE_EQ(coins(h.record(alice)), 50000 - 500 - 1000 - 700);
+
+    const Json::Value gifts = listOf(h, bob, "MessageListType_Gift")["MessageInfoDictArray"];
+    ASSERT_EQ(gifts.size(), 3u);  // newest first: 700, the beer, 500
+    const std::string coin700 = gifts[0]["message_id"].asString(), coin500 = gifts[2]["message_id"].asString();
+    double before = coins(h.record(bob));
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            h.post("messagemanager.php", "MessageOperator=UpdateMessageRead&message_id=" + coin500, bob);
+        });
+    for (auto& t : readers) t.join();
+    EXPECT_DOUBLE_EQ(coins(h.record(bob)), before + 500);
+    EXPECT_EQ(h.post("messagemanager.php", "message_id=" + coin700 + "&MessageOperator=DelMessage", bob).result(),
+              "2");
+    EXPECT_DOUBLE_EQ(coins(h.post("messagemanager.php", "MessageOperator=UpdateMessageRead&message_id=" + coin700,
+                                  bob)
+                               .json["userinfo"]),
+                     before + 500);
+    auto all = h.post("messagemanager.php",
+                      "MessageOperator=SetAllMessageRead&MessageListType=MessageListType_Gift", bob);
+    EXPECT_DOUBLE_EQ(coins(all.json["userinfo"]), before + 500);
 }
 
 TEST(Friends, OnlyARequestMakesAFriendship) {
