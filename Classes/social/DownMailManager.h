@@ -4,9 +4,9 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "social/DownLoadMsg.h"
 #include "social/DownLoadMsgDelegate.h"
 
-class DownLoadMsg;
 class DownMailManagerDelegate;
 
 // Carries the message operations for the mailbox panels and forwards each

@@ -36,12 +36,13 @@ std::string GiftCatalog::pictureForType(const std::string& type) {
 
 std::string GiftCatalog::receivedText(const MessageInfo& message) {
     static const std::map<std::string, std::string> names = {
-        {"6", "A Glass of Beer"}, {"7", "A Cup of Martini"}, {"8", "An Ice cream"},   {"9", "A Four-leaf Clover"},
-        {"10", "A Candy Bar"},    {"11", "A Fruit Cake"},    {"12", "A Diamond Ring"},
+        {"6", "A Glass of Beer"},    {"7", "A Cup of Martini"}, {"8", "An Ice cream"},
+        {"9", "A Four-leaf Clover"}, {"10", "A Candy Bar"},     {"11", "A Fruit Cake"},
+        {"12", "A Diamond Ring"},
     };
     static const std::map<std::string, std::string> suffixes = {
-        {"2", " coins "},     {"13", " BoosterX3"},         {"14", " BoosterX5"},   {"15", " BoosterX10"},
-        {"16", " Chips"},     {"17", " FriendShip Point"},  {"4", " double win"},
+        {"2", " coins "}, {"13", " BoosterX3"},        {"14", " BoosterX5"}, {"15", " BoosterX10"},
+        {"16", " Chips"}, {"17", " FriendShip Point"}, {"4", " double win"},
     };
     const std::string& type = message.getType();
     if (auto it = names.find(type); it != names.end()) return it->second;

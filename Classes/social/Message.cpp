@@ -6,11 +6,11 @@
 
 #include "account/MainScene.h"
 #include "account/ServerRequest.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
 #include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
-#include "engine/2d/Scene.h"
 #include "social/DownMailManager.h"
 #include "social/MessageDelegate.h"
 #include "social/MessageInfo.h"
@@ -85,7 +85,8 @@ void Message::requestList(const char* kind) {
     engine::UserDefault::shared().setStringForKey(kPostTypeKey, kind);
     ServerRequest::Options options;
     options.path = kListPath;
-    options.body = ServerRequest::buildBody({{"MessageListType", kind}, {"FromNumber", "0"}, {"Count", "500"}});
+    options.body =
+        ServerRequest::buildBody({{"MessageListType", kind}, {"FromNumber", "0"}, {"Count", "500"}});
     options.tag = kListTag;
     options.expiredMessage = "Login timeout";
     options.expiredTitle = "Marigold Server";
@@ -150,5 +151,6 @@ void Message::deleteFromGiftArray(MessageInfo* message) {
 void Message::refreshLobbyPlayerDisplay() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene || scene->getChildren().empty()) return;
-    if (auto* lobby = dynamic_cast<MainScene*>(scene->getChildren().front())) lobby->changeSuccessForPlayerData();
+    if (auto* lobby = dynamic_cast<MainScene*>(scene->getChildren().front()))
+        lobby->changeSuccessForPlayerData();
 }

@@ -7,9 +7,9 @@
 #include "engine/2d/Layer.h"
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
+#include "social/DownMailManager.h"
+#include "widgets/CutomWaitingView.h"
 
-class CutomWaitingView;
-class DownMailManager;
 class MessageDelegate;
 class MessageInfo;
 

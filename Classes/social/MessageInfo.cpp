@@ -62,14 +62,19 @@ std::string MessageInfo::memberText(const Json::Value& dict, const char* key) {
 
 bool MessageInfo::initWithMessageInfoDict(const Json::Value& dict) {
     if (!dict.isObject()) return false;
-    const auto text = [&dict](const char* key, size_t bound) { return cleanText(memberText(dict, key), bound); };
-    const auto shared = [](std::string s) { return engine::RefPtr<engine::String>::adopt(new engine::String(std::move(s))); };
+    const auto text = [&dict](const char* key, size_t bound) {
+        return cleanText(memberText(dict, key), bound);
+    };
+    const auto shared = [](std::string s) {
+        return engine::RefPtr<engine::String>::adopt(new engine::String(std::move(s)));
+    };
 
     const std::string idText = memberText(dict, "message_id");
     errno = 0;
     char* end = nullptr;
     long id = std::strtol(idText.c_str(), &end, 10);
-    id_ = (errno == 0 && !idText.empty() && *end == '\0' && id >= 0 && id <= INT_MAX) ? static_cast<int>(id) : 0;
+    id_ = (errno == 0 && !idText.empty() && *end == '\0' && id >= 0 && id <= INT_MAX) ? static_cast<int>(id)
+                                                                                      : 0;
 
     sender_ = shared(text("message_sender", kMaxNameBytes));
     receiver_ = text("message_receiver", kMaxNameBytes);

@@ -128,7 +128,8 @@ ServiceReply MailService::send(const ServiceRequest& request) {
     long long myId = SessionStore::lookup(ctx_.db, request.token, now);
     // The mail form shows "1" as its failure, so plain mail answers 1 on refusal
     // and names an expired session with its own code.
-    if (!myId || !PlayerStore::load(ctx_.db, myId, me)) return ServiceReply::json(type == 1 ? kNoSession : "1");
+    if (!myId || !PlayerStore::load(ctx_.db, myId, me))
+        return ServiceReply::json(type == 1 ? kNoSession : "1");
     const char* refused = type == 1 ? "1" : type == 5 ? "3" : "4";
     if (!typed || subject.size() > kMaxSubjectBytes || content.size() > kMaxContentBytes ||
         !InputRules::isValidUtf8(subject) || !InputRules::isValidUtf8(content))

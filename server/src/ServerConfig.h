@@ -24,8 +24,8 @@ struct ServerConfig {
     long long startCoins = 10000;
     long long startChips = 10;
     long long coinGiftLevel = 5;  // the lowest level that may send coins
-    std::string currentVersion;  // empty: every version is current
-    std::string updateUrl;       // empty: publicUrl + "/"
+    std::string currentVersion;   // empty: every version is current
+    std::string updateUrl;        // empty: publicUrl + "/"
     std::string isPayPal = "0";
     // The store's RSA public key, Base64 of DER or PEM (--store-key,
     // --store-key-file); empty: no purchase is accepted.

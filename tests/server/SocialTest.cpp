@@ -49,11 +49,13 @@ TEST(Mail, SendResultCodes) {
     // Where "1" is a refusal, an expired session has a code of its own.
     EXPECT_EQ(h.post("messagemanager.php", mail("bob", "1"), "").result(), "8");
     EXPECT_EQ(h.post("messagemanager.php", mail("bob", "5"), "").result(), "1");
-    EXPECT_EQ(h.post("messagemanager.php", "MessageOperator=UpdateMessageRead&message_id=1", "").result(), "8");
+    EXPECT_EQ(h.post("messagemanager.php", "MessageOperator=UpdateMessageRead&message_id=1", "").result(),
+              "8");
     EXPECT_EQ(h.post("messagemanager.php", "message_id=1&MessageOperator=DelMessage", "").result(), "8");
-    EXPECT_EQ(h.post("messagemanager.php", "MessageOperator=DeleteEmail&MessageListType=MessageListType_Gift", "")
-                  .result(),
-              "1");
+    EXPECT_EQ(
+        h.post("messagemanager.php", "MessageOperator=DeleteEmail&MessageListType=MessageListType_Gift", "")
+            .result(),
+        "1");
 }
 
 TEST(Mail, ListsReadingCollectsGiftsAndDeleting) {
@@ -138,7 +140,8 @@ TEST(Mail, AGiftPaysOnceEvenReadTwiceAtOnceAndNothingWhenDeletedUnread) {
 
     const Json::Value gifts = listOf(h, bob, "MessageListType_Gift")["MessageInfoDictArray"];
     ASSERT_EQ(gifts.size(), 3u);  // newest first: 700, the beer, 500
-    const std::string coin700 = gifts[0]["message_id"].asString(), coin500 = gifts[2]["message_id"].asString();
+    const std::string coin700 = gifts[0]["message_id"].asString(),
+                      coin500 = gifts[2]["message_id"].asString();
     double before = coins(h.record(bob));
     std::vector<std::thread> readers;
     for (int i = 0; i < 4; ++i)
@@ -147,12 +150,13 @@ TEST(Mail, AGiftPaysOnceEvenReadTwiceAtOnceAndNothingWhenDeletedUnread) {
         });
     for (auto& t : readers) t.join();
     EXPECT_DOUBLE_EQ(coins(h.record(bob)), before + 500);
-    EXPECT_EQ(h.post("messagemanager.php", "message_id=" + coin700 + "&MessageOperator=DelMessage", bob).result(),
-              "2");
-    EXPECT_DOUBLE_EQ(coins(h.post("messagemanager.php", "MessageOperator=UpdateMessageRead&message_id=" + coin700,
-                                  bob)
-                               .json["userinfo"]),
-                     before + 500);
+    EXPECT_EQ(
+        h.post("messagemanager.php", "message_id=" + coin700 + "&MessageOperator=DelMessage", bob).result(),
+        "2");
+    EXPECT_DOUBLE_EQ(
+        coins(h.post("messagemanager.php", "MessageOperator=UpdateMessageRead&message_id=" + coin700, bob)
+                  .json["userinfo"]),
+        before + 500);
     auto all = h.post("messagemanager.php",
                       "MessageOperator=SetAllMessageRead&MessageListType=MessageListType_Gift", bob);
     EXPECT_DOUBLE_EQ(coins(all.json["userinfo"]), before + 500);
