@@ -11,6 +11,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/TextField.h"
 
 namespace {
@@ -88,6 +89,10 @@ void dumpNode(const engine::Node* n, std::string& out, int depth) {
         out += ", \"text\": " + quoted(label->getString());
     } else if (auto* sprite = dynamic_cast<const engine::Sprite*>(n)) {
         out += ", \"image\": " + quoted(sprite->getImageName());
+    } else if (auto* item = dynamic_cast<const engine::MenuItemSprite*>(n)) {
+        // The picture a player knows the button by, without looking among its children.
+        if (auto* normal = dynamic_cast<const engine::Sprite*>(item->getNormalImage()))
+            out += ", \"image\": " + quoted(normal->getImageName());
     }
     const auto& children = n->getChildren();
     if (children.empty()) {

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
+#include "NodePath.h"
 #include "SceneDump.h"
 #include "engine/2d/AffineTransform.h"
 #include "engine/2d/Scene.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr size_t kMaxScriptBytes = 4u * 1024u * 1024u;
 // No single wait, drag or sync may ask for more than a day.
 constexpr float kMaxSeconds = 86400.0f;
+// Long enough for a scene switch with its downloads on a slow machine.
+constexpr float kDefaultWaitForSeconds = 10.0f;
 
 bool toNumber(const std::string& s, float& out) {
     if (s.empty()) return false;
@@ -50,6 +54,17 @@ int framesFor(float seconds) {
 
 void step() {
     Director::getInstance()->mainLoop(float(Director::getInstance()->getAnimationInterval()));
+}
+
+bool networkBusy() {
+    return engine::BackgroundWork::inFlight() > 0 || engine::MainThreadQueue::shared().pending() > 0;
+}
+
+engine::Node* findShown(const std::string& pathText) {
+    NodePath path;
+    std::string ignored;
+    if (!path.parse(pathText, ignored)) return nullptr;
+    return path.find(Director::getInstance()->getRunningScene());
 }
 
 }  // namespace
@@ -106,7 +121,25 @@ bool ScriptRunner::parse(const std::string& text, const std::string& sourceName,
             else if (!numbers(1) || c.numbers[0] <= 0 || c.numbers[0] > kMaxSeconds)
                 return fail("sync takes an optional SECONDS (a number above 0)");
         } else if (word == "tap") {
-            if (!numbers(2)) return fail("tap needs X Y (design points)");
+            float ignored = 0;
+            if (args.size() == 1 && !toNumber(args[0], ignored)) {
+                NodePath path;
+                std::string why;
+                if (!path.parse(args[0], why)) return fail("tap: " + why);
+                c.text = args[0];
+            } else if (!numbers(2)) {
+                return fail("tap needs X Y (design points) or a node PATH");
+            }
+        } else if (word == "wait-for") {
+            NodePath path;
+            std::string why;
+            if (args.empty() || args.size() > 2) return fail("wait-for needs PATH and an optional SECONDS");
+            if (!path.parse(args[0], why)) return fail("wait-for: " + why);
+            c.text = args[0];
+            float seconds = kDefaultWaitForSeconds;
+            if (args.size() == 2 && (!toNumber(args[1], seconds) || seconds <= 0 || seconds > kMaxSeconds))
+                return fail("wait-for takes an optional SECONDS (a number above 0)");
+            c.numbers.push_back(seconds);
         } else if (word == "drag") {
             if (!numbers(5) || c.numbers[4] < 0 || c.numbers[4] > kMaxSeconds)
                 return fail("drag needs X1 Y1 X2 Y2 SECONDS");
@@ -184,10 +217,43 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
         // Completions may have changed the tree; let it settle into a frame.
         step();
     } else if (c.name == "tap") {
-        touches->touchBegan(0, engine::Point(n[0], n[1]));
-        touches->touchEnded(0, engine::Point(n[0], n[1]));
+        engine::Point at = n.size() == 2 ? engine::Point(n[0], n[1]) : engine::Point();
+        if (n.empty()) {
+            engine::Node* node = findShown(c.text);
+            if (!node) {
+                error = "tap: no shown node matches " + c.text;
+                return false;
+            }
+            // The middle of its box as drawn; the touch goes through the dispatcher
+            // like a finger's, so whatever covers the node gets it instead.
+            const engine::Size& size = node->getContentSize();
+            at = node->nodeToWorldTransform().apply(engine::Point(size.width / 2, size.height / 2));
+            engine::Size design = d->getDesignResolutionSize();
+            if (at.x < 0 || at.y < 0 || at.x > design.width || at.y > design.height) {
+                char where[64];
+                std::snprintf(where, sizeof where, " (%g, %g)", double(at.x), double(at.y));
+                error = "tap: " + c.text + " is off screen at" + where;
+                return false;
+            }
+        }
+        touches->touchBegan(0, at);
+        touches->touchEnded(0, at);
         // One frame, so what the tap started (a menu's call-back, a scene switch) shows in the next shot.
         step();
+    } else if (c.name == "wait-for") {
+        for (int frames = framesFor(n[0]); !findShown(c.text); --frames) {
+            if (frames <= 0 || d->isEnded()) {
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%g", double(n[0]));
+                error = "wait-for: no shown node matches " + c.text + " after " + seconds + " s";
+                return false;
+            }
+            // While a reply is outstanding frames keep to real time, so SECONDS
+            // of game time leave the server as long to answer.
+            if (networkBusy())
+                std::this_thread::sleep_for(std::chrono::duration<double>(d->getAnimationInterval()));
+            step();
+        }
     } else if (c.name == "drag") {
         int frames = std::max(1, framesFor(n[4]));
         touches->touchBegan(0, engine::Point(n[0], n[1]));

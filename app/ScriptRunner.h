@@ -17,7 +17,7 @@ class ScriptRunner {
         int line = 0;
         std::string name;            // "wait", "tap", "key back" ...
         std::vector<float> numbers;  // numeric arguments
-        std::string text;            // type TEXT, shot FILE, dump FILE
+        std::string text;            // type TEXT, shot FILE, dump FILE, tap/wait-for PATH
     };
 
     // `surface` draws the frames and backs "shot"; null makes "shot" fail.

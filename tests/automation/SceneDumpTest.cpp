@@ -9,6 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemLabel.h"
+#include "engine/ui/MenuItemSprite.h"
 
 using namespace engine;
 
@@ -45,7 +46,9 @@ TEST(SceneDumpTest, OneObjectPerNodeWithTheAutomationMembers) {
     board->addChild(label, -1, 6);
     MenuItemLabel* item = MenuItemLabel::create(Label::create("go", "Arial", 10));
     item->setEnabled(false);
-    Menu* menu = Menu::create(item, nullptr);
+    MenuItemSprite* spin =
+        MenuItemSprite::create(Sprite::create("spin-normal.png"), Sprite::create("spin-down.png"));
+    Menu* menu = Menu::create(item, spin, nullptr);
     board->addChild(menu, 2, 8);
 
     Json::Value root = parse(SceneDump::toJson(scene));
@@ -74,8 +77,13 @@ TEST(SceneDumpTest, OneObjectPerNodeWithTheAutomationMembers) {
     ASSERT_EQ(s["anchor"].size(), 2u);
     EXPECT_DOUBLE_EQ(s["anchor"][0].asDouble(), 0.5);
     EXPECT_EQ(m["class"].asString(), "Menu");
-    ASSERT_EQ(m["children"].size(), 1u);
+    ASSERT_EQ(m["children"].size(), 2u);
     EXPECT_EQ(m["children"][0]["class"].asString(), "MenuItemLabel");
     EXPECT_FALSE(m["children"][0]["enabled"].asBool());
+    EXPECT_FALSE(m["children"][0].isMember("image"));
+    // A sprite item names its normal image itself, not only through its children.
+    EXPECT_EQ(m["children"][1]["class"].asString(), "MenuItemSprite");
+    EXPECT_EQ(m["children"][1]["image"].asString(), "spin-normal.png");
+    EXPECT_TRUE(m["children"][1]["enabled"].asBool());
     Director::getInstance()->reset();
 }

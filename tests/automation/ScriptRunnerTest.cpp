@@ -41,6 +41,11 @@ TEST(ScriptRunnerTest, ErrorsNameTheLine) {
         {"type\n", 1, "type needs TEXT"},
         {"wait 1\nwait 2\nquit now\n", 3, "quit takes no argument"},
         {"wait nan\n", 1, "wait needs"},
+        {"tap 1 2 3\n", 1, "tap needs X Y (design points) or a node PATH"},
+        {"tap Scene//Menu\n", 1, "tap: bad node path"},
+        {"wait-for\n", 1, "wait-for needs PATH"},
+        {"wait-for **/Menu 0\n", 1, "wait-for takes"},
+        {"wait-for **/Menu 1 2\n", 1, "wait-for needs PATH"},
     };
     for (const Case& c : cases) {
         ScriptRunner r;
@@ -57,13 +62,19 @@ TEST(ScriptRunnerTest, ParsesEveryCommand) {
     std::string error;
     ASSERT_TRUE(
         r.parse("wait 0.5\nsync\nsync 2\ntap 10 20\ndrag 1 2 3 4 0.25\nkey back\ntype hello world\n"
-                "key enter\nshot out/a.png\ndump out/a.json\nquit\n",
+                "key enter\nshot out/a.png\ndump out/a.json\ntap **/Menu/MenuItemSprite#5\n"
+                "wait-for Scene/Menu\nwait-for **/Label 2.5\nquit\n",
                 "s", error))
         << error;
     std::vector<std::string> names;
     for (const auto& c : r.commands()) names.push_back(c.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"wait", "sync", "sync", "tap", "drag", "key back", "type",
-                                               "key enter", "shot", "dump", "quit"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"wait", "sync", "sync", "tap", "drag", "key back", "type",
+                                        "key enter", "shot", "dump", "tap", "wait-for", "wait-for", "quit"}));
+    EXPECT_EQ(r.commands()[10].text, "**/Menu/MenuItemSprite#5");
+    EXPECT_TRUE(r.commands()[10].numbers.empty());
+    EXPECT_EQ(r.commands()[11].numbers, std::vector<float>{10.0f});
+    EXPECT_EQ(r.commands()[12].numbers, std::vector<float>{2.5f});
     EXPECT_EQ(r.commands()[1].numbers, std::vector<float>{30.0f});
     EXPECT_EQ(r.commands()[6].text, "hello world");
     EXPECT_EQ(r.commands()[8].text, "out/a.png");
@@ -219,4 +230,55 @@ TEST_F(ScriptRunTest, ShotsDrawTheSceneWhenFramesDoNot) {
     EXPECT_GT(pixel(20, 20)[2], 200);    // the blue background
     EXPECT_GT(pixel(480, 320)[1], 200);  // the render texture's green, in the middle
     EXPECT_LT(pixel(480, 320)[2], 50);
+}
+
+// Pressing by name goes through the touch dispatcher at the node's middle, so
+// it presses what a finger there would, wherever the layout put the item.
+TEST_F(ScriptRunTest, TapAndWaitForFindNodesByPath) {
+    Scene* scene = Scene::create();
+    std::vector<int> pressed;
+    auto item = [&](int tag, float x) {
+        MenuItemLabel* i = MenuItemLabel::create(Label::create("button", "Arial", 12),
+                                                 [&pressed, tag](Ref*) { pressed.push_back(tag); });
+        i->setTag(tag);
+        i->setPosition(x, 0);
+        return i;
+    };
+    Menu* menu = Menu::create(item(1, -100), item(2, 100), item(3, 400), nullptr);
+    menu->setPosition(200, 50);
+    scene->addChild(menu, 0, 4);
+    Director::getInstance()->runWithScene(scene);
+    // A panel that arrives later, as after a reply or an animation.
+    scene->scheduleOnce([scene](float) { scene->addChild(Label::create("late", "Arial", 12), 0, 9); }, "late",
+                        0.5f);
+
+    ScriptRunner r(surface_.get());
+    std::string error;
+    ASSERT_TRUE(r.parse("tap Scene/Menu#4/MenuItemLabel#2\ntap **/MenuItemLabel[0]\n", "s", error)) << error;
+    ASSERT_TRUE(r.run(error)) << error;
+    EXPECT_EQ(pressed, (std::vector<int>{2, 1}));
+
+    double before = Director::getInstance()->getTotalTime();
+    ASSERT_TRUE(r.parse("wait-for Scene/Label#9 5\n", "s", error)) << error;
+    ASSERT_TRUE(r.run(error)) << error;
+    double waited = Director::getInstance()->getTotalTime() - before;
+    EXPECT_GT(waited, 0.45);
+    EXPECT_LT(waited, 0.6);
+
+    struct Failing {
+        const char* script;
+        const char* words;
+    };
+    for (const Failing& f : std::vector<Failing>{
+             {"wait-for Scene/Label#10 0.25\n",
+              "s:1: wait-for: no shown node matches Scene/Label#10 after 0.25 s"},
+             {"tap Scene/Menu/MenuItemLabel#7\n", "s:1: tap: no shown node matches"},
+             {"tap **/MenuItemLabel#3\n", "s:1: tap: **/MenuItemLabel#3 is off screen at (600, 50)"},
+         }) {
+        before = Director::getInstance()->getTotalTime();
+        ASSERT_TRUE(r.parse(f.script, "s", error)) << error;
+        EXPECT_FALSE(r.run(error));
+        EXPECT_NE(error.find(f.words), std::string::npos) << error;
+    }
+    EXPECT_EQ(pressed.size(), 2u);
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/PngWriter.h"
+#include "support/ReferenceServer.h"
 
 // The program itself, as people and CI run it.
 class SlotgameTest : public ::testing::Test {
@@ -15,10 +19,11 @@ class SlotgameTest : public ::testing::Test {
         dir_ = testing::TempDir() + "slotgame-" + std::to_string(::getpid()) + "/";
         engine::FileUtils::createDirectory(dir_);
     }
-    int run(const std::string& script, std::string& err) {
+    int run(const std::string& script, std::string& err, const std::string& options = "") {
         std::ofstream(dir_ + "script.txt") << script;
         std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + SLOTGAME_EXE + " --headless --data-dir " +
-                          dir_ + "data --script " + dir_ + "script.txt 2>" + dir_ + "err.txt";
+                          dir_ + "data --script " + dir_ + "script.txt " + options + " >" + dir_ +
+                          "out.txt 2>" + dir_ + "err.txt";
         int status = std::system(cmd.c_str());
         engine::FileUtils::readFile(dir_ + "err.txt", err);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -46,4 +51,72 @@ TEST_F(SlotgameTest, BadScriptLineStopsWithItsNumber) {
     std::string err;
     EXPECT_NE(run("wait 0.1\ntap 1\n", err), 0);
     EXPECT_NE(err.find("script.txt:2:"), std::string::npos) << err;
+}
+
+namespace {
+
+Json::Value readJson(const std::string& path) {
+    std::string text;
+    Json::Value v;
+    if (!engine::FileUtils::readFile(path, text)) return v;
+    Json::CharReaderBuilder b;
+    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
+    std::string errors;
+    reader->parse(text.data(), text.data() + text.size(), &v, &errors);
+    return v;
+}
+
+// The first node of the dump for which `pick` holds, depth first.
+const Json::Value* findNode(const Json::Value& node, const std::function<bool(const Json::Value&)>& pick) {
+    if (!node.isObject()) return nullptr;
+    if (pick(node)) return &node;
+    for (const Json::Value& child : node["children"])
+        if (const Json::Value* found = findNode(child, pick)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+// The control panel's Spin item pressed by its path, not its place: the spin
+// starts (the panel's buttons go off), reaches the server and hands the buttons back.
+TEST_F(SlotgameTest, ScriptPressesSpinByPathOnTwoMachines) {
+    const std::string build = SLOT_BINARY_DIR;
+    testsupport::ReferenceServer server(
+        SLOT_SERVER_EXE, "--content " + build + "/content/server --package " + build + "/content/package");
+    ASSERT_TRUE(server.running());
+    const std::string spin = "**/UserInterfaceLayer/Menu#3/MenuItemSprite#5";
+    for (int machine : {1, 3}) {
+        SCOPED_TRACE(machine);
+        std::string prefix = dir_ + "m" + std::to_string(machine) + "-";
+        std::string script = "wait-for " + spin + " 60\nwait 1\ndump " + prefix + "idle.json\ntap " + spin +
+                             "\ndump " + prefix + "spinning.json\nsync\nwait 8\nsync\nwait 1\ndump " +
+                             prefix + "after.json\nquit\n";
+        std::string err;
+        ASSERT_EQ(
+            run(script, err, "--server-url " + server.url() + " --play-machine " + std::to_string(machine)),
+            0)
+            << err;
+        auto spinItem = [&](const std::string& file) {
+            Json::Value root = readJson(prefix + file);
+            const Json::Value* panel =
+                findNode(root, [](const Json::Value& n) { return n["class"] == "UserInterfaceLayer"; });
+            const Json::Value* item =
+                panel ? findNode(*panel,
+                                 [](const Json::Value& n) {
+                                     return n["class"] == "MenuItemSprite" && n["tag"] == 5;
+                                 })
+                      : nullptr;
+            return item ? *item : Json::Value();
+        };
+        Json::Value idle = spinItem("idle.json"), spinning = spinItem("spinning.json"),
+                    after = spinItem("after.json");
+        ASSERT_TRUE(idle.isObject());
+        EXPECT_NE(idle["image"].asString().find("btn_spin"), std::string::npos) << idle["image"];
+        EXPECT_TRUE(idle["enabled"].asBool());
+        EXPECT_FALSE(spinning["enabled"].asBool());
+        EXPECT_TRUE(after["enabled"].asBool());
+        std::string out;
+        engine::FileUtils::readFile(dir_ + "out.txt", out);
+        EXPECT_NE((out + err).find("stake"), std::string::npos);
+    }
 }
