@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/director/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "screen/UserInterfaceController.h"
@@ -14,6 +15,12 @@
 // nodes and to see which of the screen's buttons are off.
 class BonusFixture : public SpinFixture {
   protected:
+    void SetUp() override {
+        SpinFixture::SetUp();
+        // The game's own scale: the art is drawn at twice the design size.
+        h_.director()->setContentScaleFactor(2.0f);
+    }
+
     // Taps the centre of a node that lies on the screen.
     void tapNode(engine::Node* node) {
         ASSERT_NE(node, nullptr);
