@@ -56,7 +56,7 @@ std::string avatarName(int n) {
 void fail(const std::string& why) {
     state_ = PlayMachine::State::Failed;
     failure_ = why;
-    engine::log("play-machine: %s", why.c_str());
+    engine::logWarning("play-machine: %s", why.c_str());
     engine::messageBox(why, "Failed");
 }
 
@@ -101,7 +101,7 @@ class PlayMachineLayer : public engine::Layer {
         engine::Dictionary* machine = list ? list->dictionaryForKey(std::to_string(mapLevel)) : nullptr;
         engine::Array* names = machine ? machine->arrayForKey("ResourceNames") : nullptr;
         if (!names) {
-            engine::log("play-machine: the machine list has no machine %d", mapLevel);
+            engine::logWarning("play-machine: the machine list has no machine %d", mapLevel);
             return;
         }
         const std::string target = folder + "MapResource_" + std::to_string(mapLevel) + "/";
@@ -119,7 +119,7 @@ class PlayMachineLayer : public engine::Layer {
             job.url = table.getUrlMapfolderNosuffix() + std::to_string(mapLevel) + "/" + file;
             if (DownLoad::startDownLoadRetrying(&job) == 2) ++fetched;
         }
-        engine::log("play-machine: %d files of machine %d fetched", fetched, mapLevel);
+        engine::logInfo("play-machine: %d files of machine %d fetched", fetched, mapLevel);
     }
 
     void login() {
@@ -193,7 +193,7 @@ class PlayMachineLayer : public engine::Layer {
                                    info->getTotalMoney());
         if (DLMRQueue* queue = DLMRQueue::shareDefault()) queue->start();
         state_ = PlayMachine::State::SignedIn;
-        engine::log("play-machine: signed in, opening machine %d", mapLevel);
+        engine::logInfo("play-machine: signed in, opening machine %d", mapLevel);
         if (SceneControl* scenes = SceneControl::shareScene()) scenes->goLoadingScene(mapLevel);
     }
 };

@@ -208,8 +208,8 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
                 break;
             if (Clock::now() >= deadline) {
                 // Not an error: the script goes on and shows what the game shows for a slow network.
-                engine::log("script: sync gave up after %g s with %d requests in flight", double(n[0]),
-                            engine::BackgroundWork::inFlight());
+                engine::logWarning("script: sync gave up after %g s with %d requests in flight", double(n[0]),
+                                   engine::BackgroundWork::inFlight());
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

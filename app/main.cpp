@@ -32,9 +32,12 @@ namespace {
 // The settings key under which the game finds the server's base URL.
 const char* kServerUrlKey = "ServerBaseURL";
 const char* kAppFolder = "com.marigold.Game";
+// Every line at every level, in the data directory.
+const char* kLogFile = "slotgame.log";
 
 struct Options {
     bool headless = false;
+    bool verbose = false;
     std::string dataDir, contentDir = SLOT_DEFAULT_CONTENT_DIR, script, screenshot, serverUrl;
     int playMachine = 0;
     std::string user, password;
@@ -44,7 +47,7 @@ void usage(FILE* to) {
     std::fprintf(to,
                  "usage: slotgame [--headless] [--data-dir DIR] [--content DIR] [--script FILE]\n"
                  "                [--screenshot FILE] [--server-url URL]\n"
-                 "                [--play-machine N [--user NAME --password PW]]\n"
+                 "                [--play-machine N [--user NAME --password PW]] [--verbose]\n"
                  "  --headless         no window even when a display exists\n"
                  "  --data-dir DIR     writable directory (default: the user's data directory/%s)\n"
                  "  --content DIR      packaged content root (default: %s)\n"
@@ -52,8 +55,9 @@ void usage(FILE* to) {
                  "  --screenshot FILE  a PNG of the last frame (in a window: of the frame after 1 s)\n"
                  "  --server-url URL   game server base URL, stored in the settings\n"
                  "  --play-machine N   sign in (as NAME, or as this device's guest) and open machine N;\n"
-                 "                     headless without a script: a demo with screenshots\n",
-                 kAppFolder, SLOT_DEFAULT_CONTENT_DIR);
+                 "                     headless without a script: a demo with screenshots\n"
+                 "  --verbose          the game's debug lines on the console too (always in DIR/%s)\n",
+                 kAppFolder, SLOT_DEFAULT_CONTENT_DIR, kLogFile);
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -69,6 +73,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
         };
         if (a == "--headless")
             o.headless = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (a == "--content") {
@@ -126,6 +132,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::FileUtils::setWritablePath(o.dataDir);
+    if (o.verbose) engine::Log::setConsoleLevel(engine::LogLevel::Debug);
+    engine::Log::openFile(engine::FileUtils::getWritablePath() + kLogFile);
     if (!engine::FileUtils::isDirectoryExist(o.contentDir))
         std::fprintf(stderr, "slotgame: content directory %s does not exist\n", o.contentDir.c_str());
     engine::FileUtils::setContentRoot(o.contentDir);
@@ -240,5 +248,6 @@ int main(int argc, char** argv) {
     engine::SoundPlayer::setInstance(nullptr);
     sound.reset();
     SDL_Quit();
+    engine::Log::closeFile();
     return status;
 }

@@ -146,7 +146,7 @@ bool DesktopHost::checkNetWorkAvailable() {
     std::string hostName;
     int port = 0;
     if (!hostAndPortOfUrl(url, hostName, port)) {
-        engine::log("host: server address \"%s\" names no host", url.c_str());
+        engine::logWarning("host: server address \"%s\" names no host", url.c_str());
         return false;
     }
     bool up = connectWithin(hostName, port, options_.connectTimeoutMs);
@@ -182,7 +182,7 @@ std::string DesktopHost::deviceId() {
     }
     engine::FileUtils::createDirectory(engine::FileUtils::getWritablePath());
     if (!engine::FileUtils::writeFileAtomically(path, id + "\n")) {
-        engine::log("host: cannot keep the device id in %s", path.c_str());
+        engine::logWarning("host: cannot keep the device id in %s", path.c_str());
     }
     return id;
 }
@@ -224,7 +224,7 @@ void DesktopHost::setUserPurchase(const std::string& s) {
 
 void DesktopHost::goShopping(const std::string& product, const std::string& b, const std::string& publicKey) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (publicKey.empty()) engine::log("host: no billing public key is configured");
+    if (publicKey.empty()) engine::logWarning("host: no billing public key is configured");
     if (responder_) {
         purchase_ = responder_(product, b);
     } else {
@@ -282,18 +282,18 @@ std::string DesktopHost::openerPath() const {
 
 bool DesktopHost::launchOpener(const std::string& url) {
     if (!isWebAddress(url)) {
-        engine::log("host: not opening \"%s\": only http and https addresses are opened", url.c_str());
+        engine::logWarning("host: not opening \"%s\": only http and https addresses are opened", url.c_str());
         return false;
     }
     std::string program = openerPath();
     if (program.empty()) {
-        engine::log("host: no xdg-open; open %s yourself", url.c_str());
+        engine::logWarning("host: no xdg-open; open %s yourself", url.c_str());
         return false;
     }
     // Double fork: the opener is adopted by init, so no zombie waits on us.
     pid_t child = ::fork();
     if (child < 0) {
-        engine::log("host: cannot start %s", program.c_str());
+        engine::logWarning("host: cannot start %s", program.c_str());
         return false;
     }
     if (child == 0) {

@@ -69,7 +69,7 @@ bool deviceKey(unsigned char* key, bool create) {
     if (readKey(path, key)) return true;
     if (!create) return false;
     if (createKey(path, key)) return true;
-    engine::log("SecretStore: cannot create the key file %s", path.c_str());
+    engine::logWarning("SecretStore: cannot create the key file %s", path.c_str());
     return false;
 }
 
@@ -136,7 +136,7 @@ void SecretStore::setProtectedString(const std::string& key, const std::string& 
     std::string stored = protect(plain);
     if (!plain.empty() && stored.empty()) {
         // Without a key the secret is not kept at all rather than kept in the clear.
-        engine::log("SecretStore: no device key, \"%s\" not saved", key.c_str());
+        engine::logWarning("SecretStore: no device key, \"%s\" not saved", key.c_str());
     }
     engine::UserDefault::shared().setStringForKey(key, stored);
 }
@@ -144,6 +144,6 @@ void SecretStore::setProtectedString(const std::string& key, const std::string& 
 std::string SecretStore::getProtectedString(const std::string& key) {
     std::string plain;
     if (!unprotect(engine::UserDefault::shared().getStringForKey(key, ""), plain))
-        engine::log("SecretStore: \"%s\" could not be opened", key.c_str());
+        engine::logWarning("SecretStore: \"%s\" could not be opened", key.c_str());
     return plain;
 }

@@ -193,7 +193,7 @@ void DLMRQueue::downloadWithMapNumber(MapResourceProperty& entry) {
         engine::Plist::readDictionary(PathHandler::localPath() + "MapList.plist");
     engine::Dictionary* machine = list ? list->dictionaryForKey(std::to_string(mapLevel)) : nullptr;
     if (!machine) {
-        engine::log("DLMRQueue: machine %d is not in MapList.plist", mapLevel);
+        engine::logWarning("DLMRQueue: machine %d is not in MapList.plist", mapLevel);
         return;
     }
     std::string folderName = machine->textForKey("FolderName");
@@ -212,7 +212,7 @@ void DLMRQueue::downloadWithMapNumber(MapResourceProperty& entry) {
         job.url = folderUrl + "/" + name;
         job.overwrite = false;
         if (DownLoad::startDownLoadRetrying(&job, &stopRequested_) == 0) {
-            engine::log("DLMRQueue: %s not fetched", job.url.c_str());
+            engine::logWarning("DLMRQueue: %s not fetched", job.url.c_str());
             continue;
         }
         std::lock_guard<std::mutex> lock(mutex_);

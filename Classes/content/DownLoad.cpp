@@ -74,13 +74,13 @@ int DownLoad::startDownLoad(DownLoadProperty* job) {
         bool written = std::fclose(file) == 0;
         if (code == CURLE_OK && statusOk && size > 0 && written) {
             if (std::rename(partPath.c_str(), job->localPath.c_str()) == 0) return 2;
-            engine::log("DownLoad: cannot store %s", job->localPath.c_str());
+            engine::logWarning("DownLoad: cannot store %s", job->localPath.c_str());
             break;
         }
         if (code != CURLE_OK)
-            engine::log("DownLoad: %s: %s", job->url.c_str(), curl_easy_strerror(code));
+            engine::logWarning("DownLoad: %s: %s", job->url.c_str(), curl_easy_strerror(code));
         else if (!statusOk)
-            engine::log("DownLoad: %s: status %ld", job->url.c_str(), status);
+            engine::logWarning("DownLoad: %s: status %ld", job->url.c_str(), status);
     }
     std::remove(partPath.c_str());
     return 0;

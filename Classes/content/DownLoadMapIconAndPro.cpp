@@ -26,7 +26,7 @@ void fetch(const std::string& url, const std::string& localPath, bool overwrite)
     job.localPath = localPath;
     job.url = url;
     job.overwrite = overwrite;
-    if (DownLoad::startDownLoadRetrying(&job) == 0) engine::log("download of %s failed", url.c_str());
+    if (DownLoad::startDownLoadRetrying(&job) == 0) engine::logWarning("download of %s failed", url.c_str());
 }
 
 engine::RefPtr<engine::Dictionary> mapList() {

@@ -102,7 +102,7 @@ bool DownLoadResourceUrl::start() {
         // A folder name from the server must stay one folder inside MapResource.
         if (folderName.empty() || folderName.find('/') != std::string::npos || folderName == "." ||
             folderName == "..") {
-            engine::log("machine %zu: unusable folder name \"%s\"", i + 2, folderName.c_str());
+            engine::logWarning("machine %zu: unusable folder name \"%s\"", i + 2, folderName.c_str());
             continue;
         }
         if (!FileOperation::createDirIfNotExist(folder + folderName + "/")) {

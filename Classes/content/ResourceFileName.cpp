@@ -5,6 +5,6 @@
 bool ResourceFileName::isSafe(const std::string& name, const char* what) {
     bool safe = !name.empty() && name != "." && name.find('/') == std::string::npos &&
                 name.find("..") == std::string::npos;
-    if (!safe) engine::log("refused %s \"%s\": not a plain file name", what, name.c_str());
+    if (!safe) engine::logWarning("refused %s \"%s\": not a plain file name", what, name.c_str());
     return safe;
 }

@@ -40,7 +40,7 @@ void Animation::addSpriteFrameWithFileName(const std::string& file) {
 void Animation::addSpriteFrameWithName(const std::string& name) {
     SpriteFrame* f = SpriteFrameCache::getInstance()->spriteFrameByName(name);
     if (!f) {
-        log("animation: no sprite frame named \"%s\"", name.c_str());
+        logWarning("animation: no sprite frame named \"%s\"", name.c_str());
         return;
     }
     addSpriteFrame(f);

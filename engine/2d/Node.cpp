@@ -71,7 +71,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child || child == this) return;
     if (child->links_->parent) {
         // Silently re-parenting would leave the old parent drawing a stale pointer; refuse loudly instead.
-        log("node: addChild of a node that already has a parent (tag %d); remove it first", tag);
+        logWarning("node: addChild of a node that already has a parent (tag %d); remove it first", tag);
         return;
     }
     child->retain();

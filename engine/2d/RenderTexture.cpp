@@ -21,7 +21,7 @@ bool RenderTexture::initWithSize(int width, int height) {
     int pw = static_cast<int>(std::lround(width * scale));
     int ph = static_cast<int>(std::lround(height * scale));
     if (width <= 0 || height <= 0 || pw > kMaxSide || ph > kMaxSide) {
-        log("render texture: refusing a %dx%d target", width, height);
+        logWarning("render texture: refusing a %dx%d target", width, height);
         return false;
     }
     std::vector<uint8_t> transparent(static_cast<size_t>(pw) * ph * 4, 0);

@@ -61,7 +61,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
     if (frame) {
         ok = s->initWithSpriteFrame(frame);
     } else {
-        log("sprite: no sprite frame named \"%s\"; showing a placeholder", frameName.c_str());
+        logWarning("sprite: no sprite frame named \"%s\"; showing a placeholder", frameName.c_str());
         Texture2D* t = Texture2D::createPlaceholder(32, 32);
         ok = s->initWithTexture(t, wholeTextureInPoints(t), false);
     }
@@ -121,7 +121,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
 void Sprite::setDisplayFrameWithName(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(frameName);
     if (!frame) {
-        log("sprite: no sprite frame named \"%s\"", frameName.c_str());
+        logWarning("sprite: no sprite frame named \"%s\"", frameName.c_str());
         return;
     }
     setDisplayFrame(frame);

@@ -49,12 +49,12 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     std::string full = FileUtils::fullPathForFilename(plist);
     if (full.empty()) {
-        log("sprite sheet: %s not found", plist.c_str());
+        logWarning("sprite sheet: %s not found", plist.c_str());
         return 0;
     }
     RefPtr<Dictionary> dict = Plist::readDictionary(full);
     if (!dict) {
-        log("sprite sheet: %s is not a readable property list", full.c_str());
+        logWarning("sprite sheet: %s is not a readable property list", full.c_str());
         return 0;
     }
     std::string textureName;
@@ -66,7 +66,8 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (!textureName.empty()) {
         // The sheet names its image relative to itself; a name climbing out of that folder is refused.
         if (textureName.find("..") != std::string::npos || textureName[0] == '/') {
-            log("sprite sheet: %s names an image outside its folder (%s)", full.c_str(), textureName.c_str());
+            logWarning("sprite sheet: %s names an image outside its folder (%s)", full.c_str(),
+                       textureName.c_str());
             return 0;
         }
         texturePath = directoryOf(full) + textureName;
@@ -87,7 +88,7 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Textu
     std::string full = FileUtils::fullPathForFilename(plist);
     RefPtr<Dictionary> dict = full.empty() ? RefPtr<Dictionary>() : Plist::readDictionary(full);
     if (!dict) {
-        log("sprite sheet: %s is missing or damaged", plist.c_str());
+        logWarning("sprite sheet: %s is missing or damaged", plist.c_str());
         return 0;
     }
     size_t n = addSpriteFramesWithDictionary(dict.get(), texture, full);
@@ -100,20 +101,20 @@ size_t SpriteFrameCache::addSpriteFramesWithDictionary(const Dictionary* dict, T
     if (!dict || !texture) return 0;
     Dictionary* frames = dict->dictionaryForKey("frames");
     if (!frames) {
-        log("sprite sheet: %s has no \"frames\" dictionary", origin.c_str());
+        logWarning("sprite sheet: %s has no \"frames\" dictionary", origin.c_str());
         return 0;
     }
     int format = 0;
     if (Dictionary* meta = dict->dictionaryForKey("metadata")) format = meta->intForKey("format", 0);
     if (format < 0 || format > 3) {
-        log("sprite sheet: %s has unknown format %d", origin.c_str(), format);
+        logWarning("sprite sheet: %s has unknown format %d", origin.c_str(), format);
         return 0;
     }
     size_t added = 0;
     for (const std::string& name : frames->allKeys()) {
         Dictionary* f = frames->dictionaryForKey(name);
         if (!f) {
-            log("sprite sheet: %s frame \"%s\" is not a dictionary", origin.c_str(), name.c_str());
+            logWarning("sprite sheet: %s frame \"%s\" is not a dictionary", origin.c_str(), name.c_str());
             continue;
         }
         Rect rect;
@@ -152,7 +153,8 @@ size_t SpriteFrameCache::addSpriteFramesWithDictionary(const Dictionary* dict, T
         if (source.width <= 0 || source.height <= 0) source = rect.size;
         if (!ok || !plausibleRect(rect) || !finite(offset.x) || !finite(offset.y) || !finite(source.width) ||
             !finite(source.height) || source.width > kMaxExtent || source.height > kMaxExtent) {
-            log("sprite sheet: %s frame \"%s\" has an unreadable rectangle", origin.c_str(), name.c_str());
+            logWarning("sprite sheet: %s frame \"%s\" has an unreadable rectangle", origin.c_str(),
+                       name.c_str());
             continue;
         }
         // A rotated frame occupies its height along the texture's x axis.
@@ -160,8 +162,8 @@ size_t SpriteFrameCache::addSpriteFramesWithDictionary(const Dictionary* dict, T
         float h = rotated ? rect.size.width : rect.size.height;
         if (!texture->isPlaceholder() && (rect.origin.x + w > texture->getPixelsWide() + 0.5f ||
                                           rect.origin.y + h > texture->getPixelsHigh() + 0.5f)) {
-            log("sprite sheet: %s frame \"%s\" lies outside its %dx%d texture", origin.c_str(), name.c_str(),
-                texture->getPixelsWide(), texture->getPixelsHigh());
+            logWarning("sprite sheet: %s frame \"%s\" lies outside its %dx%d texture", origin.c_str(),
+                       name.c_str(), texture->getPixelsWide(), texture->getPixelsHigh());
             continue;
         }
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, source);

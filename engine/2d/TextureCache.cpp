@@ -28,7 +28,7 @@ Texture2D* TextureCache::addImageOrNull(const std::string& name) {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* t = addImageOrNull(name)) return t;
-    log("texture: showing a placeholder for \"%s\"", name.c_str());
+    logWarning("texture: showing a placeholder for \"%s\"", name.c_str());
     Texture2D* p = Texture2D::createPlaceholder(32, 32);
     p->setPath(name);
     return p;

@@ -93,8 +93,8 @@ void ActionManager::learnParts(Element& e) {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     if (action->getTarget() != nullptr) {
-        log("actions: an action runs on one node at a time; create another for %p",
-            static_cast<void*>(target));
+        logWarning("actions: an action runs on one node at a time; create another for %p",
+                   static_cast<void*>(target));
         return;
     }
     Element* e = elementOf(target);
@@ -251,7 +251,8 @@ void ActionManager::update(float dt) {
             if (first) {
                 const uintptr_t line = reinterpret_cast<uintptr_t>(first) / kLine;
                 for (uintptr_t k = 0; k < ahead.partsLines; ++k)
-                    __builtin_prefetch(reinterpret_cast<const void*>((line - ahead.partsBelow + k) * kLine), 1);
+                    __builtin_prefetch(reinterpret_cast<const void*>((line - ahead.partsBelow + k) * kLine),
+                                       1);
             }
         }
         if (elements_[i].dead || elements_[i].paused) continue;

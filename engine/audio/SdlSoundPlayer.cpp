@@ -20,12 +20,12 @@ std::string resolve(const std::string& path) {
 
 SdlSoundPlayer::SdlSoundPlayer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("sound: no audio subsystem (%s); playing silently", SDL_GetError());
+        logWarning("sound: no audio subsystem (%s); playing silently", SDL_GetError());
         return;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("sound: cannot open the audio device (%s); playing silently", Mix_GetError());
+        logWarning("sound: cannot open the audio device (%s); playing silently", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -51,7 +51,7 @@ Mix_Music* SdlSoundPlayer::music(const std::string& path) {
     if (it != musics_.end()) return it->second;
     Mix_Music* m = Mix_LoadMUS(full.c_str());
     if (!m) {
-        log("sound: cannot load music %s (%s)", path.c_str(), Mix_GetError());
+        logWarning("sound: cannot load music %s (%s)", path.c_str(), Mix_GetError());
         return nullptr;
     }
     musics_[full] = m;
@@ -65,7 +65,7 @@ Mix_Chunk* SdlSoundPlayer::chunk(const std::string& path) {
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = Mix_LoadWAV(full.c_str());
     if (!c) {
-        log("sound: cannot load effect %s (%s)", path.c_str(), Mix_GetError());
+        logWarning("sound: cannot load effect %s (%s)", path.c_str(), Mix_GetError());
         return nullptr;
     }
     Mix_VolumeChunk(c, static_cast<int>(effectsVolume_ * MIX_MAX_VOLUME));
@@ -81,7 +81,8 @@ void SdlSoundPlayer::playBackgroundMusic(const std::string& path, bool loop) {
     Mix_Music* m = music(path);
     if (!m) return;
     paused_ = false;
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("sound: cannot play %s (%s)", path.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+        logWarning("sound: cannot play %s (%s)", path.c_str(), Mix_GetError());
 }
 
 void SdlSoundPlayer::stopBackgroundMusic() {

@@ -78,7 +78,7 @@ bool FileUtils::createDirectory(const std::string& path) {
         partial = path.substr(0, slash);
         if (!partial.empty() && !isDirectoryExist(partial)) {
             if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
-                log("files: cannot create folder %s", partial.c_str());
+                logWarning("files: cannot create folder %s", partial.c_str());
                 return false;
             }
         }
@@ -125,7 +125,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(tempCounter.fetch_add(1));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        log("files: cannot write %s", temp.c_str());
+        logWarning("files: cannot write %s", temp.c_str());
         return false;
     }
     size_t done = 0;
@@ -135,7 +135,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
             if (errno == EINTR) continue;
             ::close(fd);
             ::unlink(temp.c_str());
-            log("files: write to %s failed", temp.c_str());
+            logWarning("files: write to %s failed", temp.c_str());
             return false;
         }
         done += static_cast<size_t>(n);
@@ -145,7 +145,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     if (ok && beforeRenameHook()) beforeRenameHook()(temp);
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
-        log("files: cannot replace %s", path.c_str());
+        logWarning("files: cannot replace %s", path.c_str());
         return false;
     }
     return true;

@@ -36,7 +36,7 @@ void MessageBox::show(const std::string& message, const std::string& title) {
     if (sink) {
         sink(message, title);
     } else {
-        log("[message box] %s: %s", title.c_str(), message.c_str());
+        logInfo("[message box] %s: %s", title.c_str(), message.c_str());
     }
 }
 

@@ -180,15 +180,15 @@ plist_t toNode(const Ref* value, int depth) {
 
 RefPtr<Ref> Plist::parse(const char* data, size_t length, const std::string& origin) {
     if (!data || length == 0) {
-        log("plist: %s is empty", origin.c_str());
+        logWarning("plist: %s is empty", origin.c_str());
         return nullptr;
     }
     if (length > maxFileBytes || length > UINT32_MAX) {
-        log("plist: %s is too large (%zu bytes)", origin.c_str(), length);
+        logWarning("plist: %s is too large (%zu bytes)", origin.c_str(), length);
         return nullptr;
     }
     if (!looksLikePlist(data, length)) {
-        log("plist: %s is not a property list", origin.c_str());
+        logWarning("plist: %s is not a property list", origin.c_str());
         return nullptr;
     }
     size_t parseLength = length;
@@ -199,7 +199,7 @@ RefPtr<Ref> Plist::parse(const char* data, size_t length, const std::string& ori
         size_t end = length;
         while (end > 0 && data[end - 1] == '\0') --end;
         if (std::memchr(data, '\0', end) != nullptr) {
-            log("plist: %s holds a NUL byte inside its XML text", origin.c_str());
+            logWarning("plist: %s holds a NUL byte inside its XML text", origin.c_str());
             return nullptr;
         }
         parseLength = end;
@@ -207,25 +207,25 @@ RefPtr<Ref> Plist::parse(const char* data, size_t length, const std::string& ori
     plist_t root = nullptr;
     plist_from_memory(data, static_cast<uint32_t>(parseLength), &root);
     if (!root) {
-        log("plist: %s is malformed or truncated", origin.c_str());
+        logWarning("plist: %s is malformed or truncated", origin.c_str());
         return nullptr;
     }
     bool tooDeep = false;
     Ref* value = convert(root, 0, tooDeep);
     plist_free(root);
     if (tooDeep) {
-        log("plist: %s nests deeper than %d levels", origin.c_str(), maxDepth);
+        logWarning("plist: %s nests deeper than %d levels", origin.c_str(), maxDepth);
         if (value) value->release();
         return nullptr;
     }
-    if (!value) log("plist: %s has no usable root", origin.c_str());
+    if (!value) logWarning("plist: %s has no usable root", origin.c_str());
     return RefPtr<Ref>::adopt(value);
 }
 
 RefPtr<Ref> Plist::readFile(const std::string& path) {
     std::string bytes;
     if (!FileUtils::readFile(path, bytes, maxFileBytes)) {
-        log("plist: cannot read %s", path.c_str());
+        logWarning("plist: cannot read %s", path.c_str());
         return nullptr;
     }
     return parse(bytes.data(), bytes.size(), path);
@@ -234,14 +234,14 @@ RefPtr<Ref> Plist::readFile(const std::string& path) {
 RefPtr<Dictionary> Plist::readDictionary(const std::string& path) {
     RefPtr<Ref> root = readFile(path);
     auto* dict = dynamic_cast<Dictionary*>(root.get());
-    if (root && !dict) log("plist: %s holds no dictionary at its root", path.c_str());
+    if (root && !dict) logWarning("plist: %s holds no dictionary at its root", path.c_str());
     return dict;
 }
 
 RefPtr<Array> Plist::readArray(const std::string& path) {
     RefPtr<Ref> root = readFile(path);
     auto* array = dynamic_cast<Array*>(root.get());
-    if (root && !array) log("plist: %s holds no array at its root", path.c_str());
+    if (root && !array) logWarning("plist: %s holds no array at its root", path.c_str());
     return array;
 }
 

@@ -37,7 +37,7 @@ void UserDefault::loadIfNeeded() {
     if (!FileUtils::isFileExist(path)) return;
     RefPtr<Dictionary> dict = Plist::readDictionary(path);
     if (!dict) {
-        log("settings: %s is damaged; starting from defaults", path.c_str());
+        logWarning("settings: %s is damaged; starting from defaults", path.c_str());
         return;
     }
     for (const std::string& key : dict->allKeys()) {
@@ -205,7 +205,7 @@ bool UserDefault::flush() {
     if (ok)
         dirty_ = false;
     else
-        log("settings: could not write %s", path.c_str());
+        logWarning("settings: could not write %s", path.c_str());
     return ok;
 }
 

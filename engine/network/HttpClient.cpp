@@ -175,7 +175,7 @@ void HttpClient::perform(HttpRequest* request, HttpResponse* response) {
                 curl_easy_setopt(curl, CURLOPT_COOKIEJAR, pendingJar.c_str());
                 storing = true;
             } else {
-                log("HttpClient: cannot create the cookie file %s", cookieFile.c_str());
+                logWarning("HttpClient: cannot create the cookie file %s", cookieFile.c_str());
             }
             break;
         case HttpRequest::CookieMode::Send:

@@ -52,11 +52,11 @@ bool PngWriter::encode(const uint8_t* rgba, int width, int height, std::string& 
 bool PngWriter::writeFile(const std::string& path, const uint8_t* rgba, int width, int height) {
     std::string bytes;
     if (!encode(rgba, width, height, bytes)) {
-        log("png: cannot encode %dx%d image for %s", width, height, path.c_str());
+        logWarning("png: cannot encode %dx%d image for %s", width, height, path.c_str());
         return false;
     }
     if (!FileUtils::writeFileAtomically(path, bytes)) {
-        log("png: cannot write %s", path.c_str());
+        logWarning("png: cannot write %s", path.c_str());
         return false;
     }
     return true;

@@ -28,7 +28,7 @@ std::unique_ptr<SurfaceRenderer> SurfaceRenderer::create(float designWidth, floa
     glBindFramebuffer(GL_FRAMEBUFFER, r->fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r->colour_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log("renderer: the off-screen surface %dx%d is incomplete", r->width_, r->height_);
+        logWarning("renderer: the off-screen surface %dx%d is incomplete", r->width_, r->height_);
         return nullptr;
     }
     if (!r->init()) return nullptr;
@@ -55,7 +55,7 @@ bool SurfaceRenderer::readPixels(std::vector<uint8_t>& rgba) {
 bool SurfaceRenderer::writePng(const std::string& path) {
     std::vector<uint8_t> rgba;
     if (!readPixels(rgba)) {
-        log("renderer: cannot read the surface back for %s", path.c_str());
+        logWarning("renderer: cannot read the surface back for %s", path.c_str());
         return false;
     }
     return PngWriter::writeFile(path, rgba.data(), width_, height_);

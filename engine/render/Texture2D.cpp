@@ -99,14 +99,14 @@ bool decodePng(const std::string& bytes, int& width, int& height, std::vector<ui
 Texture2D* Texture2D::createWithImageFile(const std::string& path) {
     std::string bytes;
     if (!FileUtils::readFile(path, bytes, 64u * 1024u * 1024u)) {
-        log("texture: cannot read image %s", path.c_str());
+        logWarning("texture: cannot read image %s", path.c_str());
         return nullptr;
     }
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     std::string error;
     if (!decodePng(bytes, w, h, rgba, error)) {
-        log("texture: %s is not a usable PNG (%s)", path.c_str(), error.c_str());
+        logWarning("texture: %s is not a usable PNG (%s)", path.c_str(), error.c_str());
         return nullptr;
     }
     for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -124,7 +124,7 @@ Texture2D* Texture2D::createWithImageFile(const std::string& path) {
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgbaPremultiplied) {
     if (width <= 0 || height <= 0 ||
         rgbaPremultiplied.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log("texture: %dx%d pixels do not match %zu bytes", width, height, rgbaPremultiplied.size());
+        logWarning("texture: %dx%d pixels do not match %zu bytes", width, height, rgbaPremultiplied.size());
         return nullptr;
     }
     auto* t = new Texture2D();

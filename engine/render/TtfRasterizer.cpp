@@ -82,7 +82,7 @@ void wrap(TTF_Font* f, const std::string& para, int maxWidth, std::vector<std::s
 TtfRasterizer::TtfRasterizer(std::string fontDirectory) : dir_(std::move(fontDirectory)) {
     if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
     if (TTF_Init() != 0) {
-        log("text: SDL2_ttf does not start (%s); labels stay empty", TTF_GetError());
+        logWarning("text: SDL2_ttf does not start (%s); labels stay empty", TTF_GetError());
         return;
     }
     ready_ = true;
@@ -111,7 +111,7 @@ TTF_Font* TtfRasterizer::font(const std::string& file, int pixelSize) {
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
     if (!f && logged_.insert(file).second)
-        log("text: cannot open font %s (%s)", file.c_str(), TTF_GetError());
+        logWarning("text: cannot open font %s (%s)", file.c_str(), TTF_GetError());
     fonts_[key] = f;
     return f;
 }
@@ -126,7 +126,7 @@ TextRasterizer::Result TtfRasterizer::rasterize(const std::string& text, const s
     std::string file = fontFile(fontName);
     if (file.empty()) {
         if (logged_.insert("name:" + fontName).second)
-            log("text: no font file for \"%s\" (is fonts-liberation installed?)", fontName.c_str());
+            logWarning("text: no font file for \"%s\" (is fonts-liberation installed?)", fontName.c_str());
         return result;
     }
     int pixelSize = std::max(1, int(std::lround(fontSize * scale)));

@@ -22,7 +22,7 @@ class Window::Presenter : public GlesRenderer {
             std::vector<uint8_t> rgba;
             int w = 0, h = 0;
             if (!readViewport(rgba, w, h) || !PngWriter::writeFile(capturePath, rgba.data(), w, h))
-                log("window: cannot write the screenshot %s", capturePath.c_str());
+                logWarning("window: cannot write the screenshot %s", capturePath.c_str());
             capturePath.clear();
         }
         SDL_GL_SwapWindow(window_);
@@ -36,7 +36,7 @@ class Window::Presenter : public GlesRenderer {
 std::unique_ptr<Window> Window::create(const std::string& title, int width, int height, float designWidth,
                                        float designHeight, float contentScale) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("window: no display (%s)", SDL_GetError());
+        logWarning("window: no display (%s)", SDL_GetError());
         return nullptr;
     }
     // EGL gives an ES context on X11 and Wayland alike, the same path as headless.
@@ -56,13 +56,13 @@ std::unique_ptr<Window> Window::create(const std::string& title, int width, int 
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
-        log("window: cannot open a window (%s)", SDL_GetError());
+        logWarning("window: cannot open a window (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        log("window: no OpenGL ES 2 context (%s)", SDL_GetError());
+        logWarning("window: no OpenGL ES 2 context (%s)", SDL_GetError());
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -46,7 +46,7 @@ void JniEntry::nativeInit(int width, int height) {
         // The application lives as long as the process, as the Java host expects.
         engine::Application* app = createGameApplication();
         if (!app) {
-            engine::log("host: the game has no application object");
+            engine::logWarning("host: the game has no application object");
             return;
         }
         app->applicationDidFinishLaunching();

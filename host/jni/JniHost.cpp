@@ -69,14 +69,14 @@ JNIEnv* JniHost::environment() {
             return env;
         }
     }
-    engine::log("host: no Java environment for this thread");
+    engine::logWarning("host: no Java environment for this thread");
     return nullptr;
 }
 
 bool JniHost::failed(JNIEnv* env, const char* what) {
     if (!env->ExceptionCheck()) return false;
     env->ExceptionClear();
-    engine::log("host: %s failed in Java", what);
+    engine::logWarning("host: %s failed in Java", what);
     return true;
 }
 
@@ -102,7 +102,7 @@ jclass JniHost::classOf(JNIEnv* env, Which which) {
     jclass local = env->FindClass(name->c_str());
     if (!local || env->ExceptionCheck()) {
         env->ExceptionClear();
-        engine::log("host: Java class %s not found", name->c_str());
+        engine::logWarning("host: Java class %s not found", name->c_str());
         return nullptr;
     }
     slot = static_cast<jclass>(env->NewGlobalRef(local));
@@ -115,7 +115,7 @@ jmethodID JniHost::staticMethod(JNIEnv* env, jclass cls, const char* name, const
     jmethodID id = env->GetStaticMethodID(cls, name, signature);
     if (!id || env->ExceptionCheck()) {
         env->ExceptionClear();
-        engine::log("host: Java static method %s%s not found", name, signature);
+        engine::logWarning("host: Java static method %s%s not found", name, signature);
         return nullptr;
     }
     return id;
@@ -126,7 +126,7 @@ jmethodID JniHost::instanceMethod(JNIEnv* env, jclass cls, const char* name, con
     jmethodID id = env->GetMethodID(cls, name, signature);
     if (!id || env->ExceptionCheck()) {
         env->ExceptionClear();
-        engine::log("host: Java method %s%s not found", name, signature);
+        engine::logWarning("host: Java method %s%s not found", name, signature);
         return nullptr;
     }
     return id;
@@ -137,7 +137,7 @@ jobject JniHost::sharedInstance(JNIEnv* env, jclass cls, const char* accessor) {
     if (!get) return nullptr;
     jobject instance = env->CallStaticObjectMethod(cls, get);
     if (failed(env, accessor)) return nullptr;
-    if (!instance) engine::log("host: %s gave no instance", accessor);
+    if (!instance) engine::logWarning("host: %s gave no instance", accessor);
     return instance;
 }
 

@@ -115,8 +115,16 @@ TEST_F(SlotgameTest, ScriptPressesSpinByPathOnTwoMachines) {
         EXPECT_TRUE(idle["enabled"].asBool());
         EXPECT_FALSE(spinning["enabled"].asBool());
         EXPECT_TRUE(after["enabled"].asBool());
-        std::string out;
+        // The console has the progress and no debug line; the log file has them all.
+        std::string out, logFile;
         engine::FileUtils::readFile(dir_ + "out.txt", out);
-        EXPECT_NE((out + err).find("stake"), std::string::npos);
+        engine::FileUtils::readFile(dir_ + "data/slotgame.log", logFile);
+        EXPECT_NE(err.find("play-machine: signed in, opening machine " + std::to_string(machine)),
+                  std::string::npos)
+            << err;
+        for (const char* debug : {"response code: 200", "host: stake", "UserInterfaceController: spinning"}) {
+            EXPECT_EQ((out + err).find(debug), std::string::npos) << debug;
+            EXPECT_NE(logFile.find(std::string(" D ") + debug), std::string::npos) << debug;
+        }
     }
 }

@@ -19,12 +19,12 @@ EGLDisplay sharedDisplay() {
         if (getPlatformDisplay)
             d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (d == EGL_NO_DISPLAY) {
-            log("renderer: no surfaceless EGL platform");
+            logWarning("renderer: no surfaceless EGL platform");
             return d;
         }
         EGLint major = 0, minor = 0;
         if (!eglInitialize(d, &major, &minor)) {
-            log("renderer: eglInitialize failed (0x%x)", eglGetError());
+            logWarning("renderer: eglInitialize failed (0x%x)", eglGetError());
             return EGL_NO_DISPLAY;
         }
         return d;
@@ -38,7 +38,7 @@ std::unique_ptr<EglContext> EglContext::create() {
     EGLDisplay d = sharedDisplay();
     if (d == EGL_NO_DISPLAY) return nullptr;
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        log("renderer: EGL has no OpenGL ES");
+        logWarning("renderer: EGL has no OpenGL ES");
         return nullptr;
     }
     const EGLint pbufferAttribs[] = {EGL_SURFACE_TYPE,
@@ -59,13 +59,13 @@ std::unique_ptr<EglContext> EglContext::create() {
     EGLint count = 0;
     bool pbuffer = eglChooseConfig(d, pbufferAttribs, &config, 1, &count) && count > 0;
     if (!pbuffer && !(eglChooseConfig(d, anyAttribs, &config, 1, &count) && count > 0)) {
-        log("renderer: no EGL configuration for OpenGL ES 2");
+        logWarning("renderer: no EGL configuration for OpenGL ES 2");
         return nullptr;
     }
     const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext ctx = eglCreateContext(d, config, EGL_NO_CONTEXT, contextAttribs);
     if (ctx == EGL_NO_CONTEXT) {
-        log("renderer: cannot create an OpenGL ES 2 context (0x%x)", eglGetError());
+        logWarning("renderer: cannot create an OpenGL ES 2 context (0x%x)", eglGetError());
         return nullptr;
     }
     EGLSurface surface = EGL_NO_SURFACE;
@@ -78,7 +78,7 @@ std::unique_ptr<EglContext> EglContext::create() {
     out->context_ = ctx;
     out->surface_ = surface;
     if (!out->makeCurrent()) {
-        log("renderer: cannot make the EGL context current (0x%x)", eglGetError());
+        logWarning("renderer: cannot make the EGL context current (0x%x)", eglGetError());
         return nullptr;
     }
     return out;

@@ -108,7 +108,7 @@ GLuint compile(GLenum type, const char* source) {
     if (!ok) {
         char buf[1024] = {};
         glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log("renderer: shader does not compile: %s", buf);
+        logWarning("renderer: shader does not compile: %s", buf);
         glDeleteShader(s);
         return 0;
     }
@@ -164,7 +164,7 @@ bool GlesRenderer::linkProgram(Program& p, const char* vertexSource, const char*
     GLint ok = 0;
     glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
-        log("renderer: shader program does not link");
+        logWarning("renderer: shader program does not link");
         return false;
     }
     p.locProj = glGetUniformLocation(p.id, "u_proj");
@@ -302,7 +302,7 @@ void GlesRenderer::endFrame() {
     flush();
     // A render target left open by a faulty visit must not swallow the next frame.
     if (targets_.size() > 1) {
-        log("renderer: a render target was left open at the end of the frame");
+        logWarning("renderer: a render target was left open at the end of the frame");
         targets_.resize(1);
         bindTarget(targets_.back());
     }
@@ -343,7 +343,7 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
             glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g->texture, 0);
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-                log("renderer: render target %dx%d is incomplete", w, h);
+                logWarning("renderer: render target %dx%d is incomplete", w, h);
             glClearColor(0, 0, 0, 0);
             glDisable(GL_SCISSOR_TEST);
             setAlphaWrite(true);
@@ -381,8 +381,8 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
             }
         } else {
             // Shown as one magenta texel: wrong art stays visible instead of vanishing.
-            log("renderer: cannot upload a %dx%d texture %s (limit %d)", w, h, texture->getPath().c_str(),
-                maxTextureSize_);
+            logWarning("renderer: cannot upload a %dx%d texture %s (limit %d)", w, h,
+                       texture->getPath().c_str(), maxTextureSize_);
             const uint8_t magenta[4] = {255, 0, 255, 255};
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
             complete = false;
@@ -619,7 +619,7 @@ void GlesRenderer::textureDestroyed(Texture2D* texture) {
     for (const Target& t : targets_) {
         // Destroying a texture while drawing into it: stop drawing into it.
         if (t.gpu == it->second) {
-            log("renderer: render target destroyed while bound");
+            logWarning("renderer: render target destroyed while bound");
             targets_.resize(1);
             bindTarget(targets_.back());
             break;
