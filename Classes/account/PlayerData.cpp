@@ -83,6 +83,11 @@ void PlayerData::sendToServer(const char* path, const std::string& body, const c
     handlers.onFailure = [this](const engine::HttpResponse&) {
         if (listener_) listener_->changeFaildForPlayerData();
     };
+    // A listener waits behind its waiting view until it hears the end, so an
+    // unreadable reply counts as a failed transfer.
+    handlers.onUnreadable = [this] {
+        if (listener_) listener_->changeFaildForPlayerData();
+    };
     handlers.onReply = [this](const ServerRequest::Reply& reply) {
         info_->setPlayerInfoPropertyWithJsonValue(reply.root);
         if (reply.result == "3") {

@@ -22,6 +22,9 @@
 // single change longer than the bound (a long signature) is queued alone.
 // Values are form-encoded as they are queued, so a "&" or "=" in a profile
 // text arrives as that text.
+//
+// A reply that is not JSON reaches the listener as a failure, like a failed
+// transfer: a listener waiting behind its waiting view must hear the end.
 class PlayerData : public engine::Ref {
   public:
     ENGINE_CREATE_FUNC(PlayerData)

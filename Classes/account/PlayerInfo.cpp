@@ -133,6 +133,10 @@ std::string PlayerInfo::headPicNameForNumber(int n) {
     return name;
 }
 
+std::string PlayerInfo::randomHeadPicName() {
+    return headPicNameForNumber(randomFromOneTo(30));
+}
+
 void PlayerInfo::applyHeadPicRule(const std::string& candidate) {
     if (isValidHeadPicName(candidate)) {
         headPicName_ = candidate;

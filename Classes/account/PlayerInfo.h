@@ -83,6 +83,8 @@ class PlayerInfo : public engine::Ref {
 
     static bool isValidHeadPicName(const std::string& name);
     static std::string headPicNameForNumber(int n);
+    // One of the thirty avatar names, drawn uniformly.
+    static std::string randomHeadPicName();
 
   private:
     void applyHeadPicRule(const std::string& candidate);

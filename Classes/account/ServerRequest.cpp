@@ -194,7 +194,10 @@ void ServerRequest::complete(const Options& options, const Handlers& handlers,
         return;
     }
 
-    if (!parseJson(reply.body, reply.root)) return;
+    if (!parseJson(reply.body, reply.root)) {
+        if (handlers.onUnreadable) handlers.onUnreadable();
+        return;
+    }
     {
         // One line per reply keeps the log readable and costs less than the styled form.
         static const Json::StreamWriterBuilder writer = [] {

@@ -91,6 +91,9 @@ class ServerRequest {
         std::function<void(const Reply& reply)> onReply;
         // Runs on session expiry, after the dialog and before the scene switch.
         std::function<void()> onExpired;
+        // Runs when a completed reply is not JSON (step 6), for senders whose
+        // screen would otherwise wait for good; without it such a reply is dropped.
+        std::function<void()> onUnreadable;
     };
 
     // Form-encoding of one value: letters, digits and "-._~" stay, every other

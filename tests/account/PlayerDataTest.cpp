@@ -142,7 +142,7 @@ TEST_F(PlayerDataTest, UpdateCompletionTable) {
         {"no result", ScriptedServer::reply(200, "{\"userinfo\":{\"user_cherry\":\"8\"}}"), true, 0, 0, 0, 8,
          1},
         {"session gone", ScriptedServer::reply(200, record("1", 9)), true, 0, 0, 1, 100, 1},
-        {"not json", ScriptedServer::reply(200, "<html>oops</html>", "text/html"), true, 0, 0, 0, 100, 1},
+        {"not json", ScriptedServer::reply(200, "<html>oops</html>", "text/html"), true, 0, 1, 0, 100, 1},
         {"status 500", ScriptedServer::reply(500, record("2", 11)), true, 0, 1, 0, 100, 1},
         {"no record", ScriptedServer::reply(200, "{\"result\":\"2\",\"userinfo\":3}"), true, 1, 0, 0, 100, 1},
     };

@@ -1,0 +1,385 @@
+#include "social/UserNetWork.h"
+
+#include "account/GuestRegisterView.h"
+#include "account/PlayerData.h"
+#include "account/PlayerInfo.h"
+#include "account/ServerRequest.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/LayerColor.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/Array.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "social/Friends.h"
+#include "social/OtherInfo.h"
+#include "social/OtherPlayer.h"
+#include "social/OwnInfo.h"
+#include "social/Ranking.h"
+#include "social/RecordInfo.h"
+#include "social/ScrollShow.h"
+
+namespace {
+
+PlayerInfo* me() {
+    PlayerData* data = PlayerData::sharePlayerData();
+    return data ? data->getPlayerInfo() : nullptr;
+}
+
+}  // namespace
+
+UserNetWork::~UserNetWork() {
+    delegate_ = nullptr;
+}
+
+void UserNetWork::initUserNetWork(UserNetWorkDelegate* delegate, engine::Sprite* hostSprite) {
+    delegate_ = delegate;
+    host_ = hostSprite;
+    strip_ = ScrollShow::create();
+    strip_->initScrollShow(this);
+    addChild(strip_.get(), kStripZOrder);
+    friends_ = Friends::create();
+    friends_->initFriends(strip_.get());
+    ranking_ = Ranking::create();
+    ranking_->initRanking(strip_.get());
+    otherPlayer_ = OtherPlayer::create();
+
+    PlayerInfo* info = me();
+    const bool guest = info && info->isGuest();
+    if (!host_) return;
+    engine::Label* name = engine::Label::create(info ? info->getUserName(true) : std::string(), "Arial", 10,
+                                                engine::Size(48, 15), engine::TextAlignment::Center);
+    name->setColor(engine::Color3B{0, 0, 0});
+    name->setPosition(29, 297);
+    host_->addChild(name, 1, kNameTag);
+    buildTabRow(guest);
+    engine::Label* count = engine::Label::create("0", "Arial", 7);
+    count->setPosition(397, 303);
+    host_->addChild(count, 3, kMailCountTag);
+}
+
+void UserNetWork::buildTabRow(bool guest) {
+    auto item = [](const char* normal, const char* second, int tag, float x, engine::MenuItem::Callback cb) {
+        engine::MenuItemImage* button = engine::MenuItemImage::create(normal, second, second, std::move(cb));
+        button->setTag(tag);
+        button->setPosition(x, 305);
+        return button;
+    };
+    std::vector<engine::MenuItem*> items;
+    const float shift = guest ? 100 : 0;
+    if (!guest) {
+        engine::MenuItemImage* friends = item("main_friends.png", "main_friendsOFF.png", kFriendsTag, 105,
+                                              [this](engine::Ref* s) { btnFriends(s); });
+        // No tab is current yet, but Friends starts as if it were.
+        friends->setEnabled(false);
+        items.push_back(friends);
+    }
+    items.push_back(item("main_rank.png", "main_rankOFF.png", kRankingTag, 205 - shift,
+                         [this](engine::Ref* s) { btnRanKing(s); }));
+    items.push_back(item("main_player.png", "main_playerOFF.png", kPlayersTag, 305 - shift,
+                         [this](engine::Ref* s) { btnOtherPlayer(s); }));
+    items.push_back(item("main_Nmail.png", "main_Nmail.png", kMailTag, 385, [this](engine::Ref* s) { btnMessage(s); }));
+    menu_ = engine::Menu::createWithItems(items);
+    menu_->setPosition(0, 0);
+    host_->addChild(menu_, 1, kMenuTag);
+}
+
+engine::MenuItem* UserNetWork::tabButton(int tag) const {
+    return menu_ ? dynamic_cast<engine::MenuItem*>(menu_->getChildByTag(tag)) : nullptr;
+}
+
+void UserNetWork::setButtonsEnabled(bool enabled) {
+    const int tabs[3] = {kFriendsTag, kRankingTag, kPlayersTag};
+    for (int i = 0; i < 3; ++i)
+        if (engine::MenuItem* b = tabButton(tabs[i])) b->setEnabled(enabled && notCurrent_[i]);
+    if (engine::MenuItem* mail = tabButton(kMailTag)) mail->setEnabled(enabled);
+}
+
+void UserNetWork::setMailNumber(int count) {
+    if (!host_) return;
+    if (auto* label = dynamic_cast<engine::Label*>(host_->getChildByTag(kMailCountTag)))
+        label->setString(std::to_string(count));
+}
+
+void UserNetWork::blockInterface() {
+    if (blocked_) return;
+    blocked_ = true;
+    if (host_ && !host_->getChildByTag(kDimTag))
+        host_->addChild(engine::LayerColor::create(engine::Color4B{0, 0, 0, 150}, 1024, 768), 3, kDimTag);
+    setButtonsEnabled(false);
+    if (delegate_) delegate_->calledWhenWantHiddenInterface(true);
+}
+
+void UserNetWork::UnblockInterface() {
+    if (!blocked_) return;
+    blocked_ = false;
+    if (host_) host_->removeChildByTag(kDimTag, true);
+    setButtonsEnabled(!hidden_);
+    if (delegate_) delegate_->calledWhenWantHiddenInterface(false);
+}
+
+void UserNetWork::hiddenScrollView(bool hidden) {
+    hidden_ = hidden;
+    if (strip_) strip_->hiddenScrollView(hidden);
+    setButtonsEnabled(!hidden && !blocked_);
+}
+
+// --- tabs ---
+
+void UserNetWork::removeTabLayers() {
+    for (int tag : {Friends::kTag, Ranking::kTag, OtherPlayer::kTag}) removeChildByTag(tag, true);
+}
+
+void UserNetWork::openTab(Tab tab, PlayerListTab* layer, int tag) {
+    const int buttons[3] = {kFriendsTag, kRankingTag, kPlayersTag};
+    const int chosen = static_cast<int>(tab);
+    for (int i = 0; i < 3; ++i) notCurrent_[i] = i != chosen;
+    if (engine::MenuItem* b = tabButton(buttons[chosen])) b->setEnabled(false);
+    if (!blocked_ && !hidden_)
+        for (int i = 0; i < 3; ++i)
+            if (i != chosen)
+                if (engine::MenuItem* b = tabButton(buttons[i])) b->setEnabled(true);
+    removeTabLayers();
+    if (!layer) return;
+    addChild(layer, kTabZOrder, tag);
+    layer->refreshOtherPlayer(0, 10);
+}
+
+void UserNetWork::btnFriends(engine::Ref* /*sender*/) {
+    PlayerInfo* info = me();
+    if (info && info->isGuest()) return;
+    openTab(Tab::Friends, friends_.get(), Friends::kTag);
+}
+
+void UserNetWork::btnRanKing(engine::Ref* /*sender*/) {
+    openTab(Tab::Ranking, ranking_.get(), Ranking::kTag);
+}
+
+void UserNetWork::btnOtherPlayer(engine::Ref* /*sender*/) {
+    otherPlayer_->initOtherPlayer(strip_.get(), this, playersFirst_, !playersFirst_);
+    playersFirst_ = false;
+    openTab(Tab::Players, otherPlayer_.get(), OtherPlayer::kTag);
+}
+
+void UserNetWork::calledWhenOtherPlayerDownloadFinished() {
+    if (otherInfo_) {
+        removeOtherInfo();
+        UnblockInterface();
+    }
+    if (delegate_) delegate_->calledWhenUserNetWorkFinished();
+}
+
+// --- mail ---
+
+void UserNetWork::startDownLoadMessage(bool first) {
+    if (!first || mailStarted_) return;
+    mailStarted_ = true;
+    mailMode_ = MailMode::InitialLoad;
+    requestUnreadCount();
+}
+
+void UserNetWork::requestUnreadCount() {
+    ServerRequest::Options options;
+    options.path = "/kestrel/SlotMachine/messagelist.php";
+    options.body = ServerRequest::buildBody(
+        {{"MessageListType", "MessageListType_Count"}, {"FromNumber", "0"}, {"Count", "500"}});
+    options.tag = "DownLoad Message";
+    ServerRequest::Handlers handlers;
+    auto finish = [this](int count) { calledWhenMessageDownLoadFinished(count); };
+    handlers.onFailure = [finish](const engine::HttpResponse&) { finish(0); };
+    handlers.onUnreadable = [finish] { finish(0); };
+    handlers.onReply = [finish](const ServerRequest::Reply& reply) {
+        int count = 0;
+        if (reply.result == "2" && reply.root.isObject()) {
+            const Json::Value& v = reply.root["count"];
+            if (v.isString()) {
+                const std::string s = v.asString();
+                if (!s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string::npos)
+                    count = std::stoi(s);
+            } else if (v.isInt()) {
+                count = std::max(0, v.asInt());
+            }
+        }
+        finish(count);
+    };
+    ServerRequest::send(this, options, std::move(handlers));
+}
+
+void UserNetWork::calledWhenMessageDownLoadFinished(int count) {
+    setMailNumber(count);
+    switch (mailMode_) {
+        case MailMode::InitialLoad:
+            mailMode_ = MailMode::None;
+            btnOtherPlayer(nullptr);
+            break;
+        case MailMode::OpenList:
+        case MailMode::OpenGiftList:
+            // The mailbox panels come with the mail manager.
+            mailMode_ = MailMode::None;
+            break;
+        case MailMode::None:
+            break;
+    }
+}
+
+void UserNetWork::btnMessage(engine::Ref* /*sender*/) {
+    mailMode_ = MailMode::OpenList;
+    requestUnreadCount();
+}
+
+void UserNetWork::calledWhenOwnInfoGift() {
+    // Without the received-gifts list the profile comes back, as after closing that list.
+    removeOwnInfo();
+    blockInterface();
+    openOwnInfo();
+}
+
+void UserNetWork::calledWhenSendMessage(const std::string& /*name*/, int /*index*/) {
+    removeOtherInfo();
+    UnblockInterface();
+}
+
+void UserNetWork::calledWhenSendMessageGift(const std::string& /*name*/, int /*index*/) {
+    removeOtherInfo();
+    UnblockInterface();
+}
+
+// --- profiles ---
+
+void UserNetWork::calledWhenTouchUp(int index) {
+    PlayerInfo* info = me();
+    if (!info || index < 0 || static_cast<size_t>(index) >= info->getPlayerList()->count()) return;
+    blockInterface();
+    openOtherInfo(index);
+}
+
+void UserNetWork::openOtherInfo(int index) {
+    removeOtherInfo();
+    otherInfo_ = OtherInfo::create();
+    addChild(otherInfo_.get(), kPanelZOrder, OtherInfo::kPanelTag);
+    otherInfo_->OtherInfoWithDelegate(this, host_, index);
+}
+
+void UserNetWork::showOwnInfo() {
+    blockInterface();
+    openOwnInfo();
+}
+
+void UserNetWork::openOwnInfo() {
+    removeOwnInfo();
+    ownInfo_ = OwnInfo::create();
+    addChild(ownInfo_.get(), kPanelZOrder, OwnInfo::kPanelTag);
+    ownInfo_->OwnInfoWithDelegate(this, host_);
+}
+
+void UserNetWork::removeOwnInfo() {
+    if (ownInfo_) ownInfo_->removeFromParentAndCleanup(true);
+    ownInfo_ = nullptr;
+}
+
+void UserNetWork::removeOtherInfo() {
+    if (otherInfo_) otherInfo_->removeFromParentAndCleanup(true);
+    otherInfo_ = nullptr;
+}
+
+void UserNetWork::removeRecordInfo() {
+    if (recordInfo_) recordInfo_->removeFromParentAndCleanup(true);
+    recordInfo_ = nullptr;
+}
+
+void UserNetWork::calledWhenOwnInfoClose() {
+    UnblockInterface();
+    removeOwnInfo();
+    if (delegate_) delegate_->calledWhenWantUpdateUserHead();
+}
+
+void UserNetWork::calledWhenOwnInfoRecord(const std::string& name, int index) {
+    UnblockInterface();
+    removeRecordInfo();
+    recordInfo_ = RecordInfo::create();
+    addChild(recordInfo_.get(), kPanelZOrder, RecordInfo::kPanelTag);
+    recordInfo_->initRecordInfo(this, host_, index);
+    recordInfo_->startNetWorkProcess(name);
+}
+
+void UserNetWork::calledWhenOthersInfoRecord(const std::string& name, int index) {
+    calledWhenOwnInfoRecord(name, index);
+}
+
+void UserNetWork::calledWhenRecordNetWorkFinish() {
+    blockInterface();
+    if (recordInfo_) recordInfo_->initInterface();
+}
+
+void UserNetWork::calledWhenRecordInfoBack(int index) {
+    blockInterface();
+    removeRecordInfo();
+    if (ownInfo_) {
+        openOwnInfo();
+    } else if (otherInfo_) {
+        openOtherInfo(index);
+    }
+}
+
+void UserNetWork::calledWhenRecordInfoClose() {
+    UnblockInterface();
+    removeOwnInfo();
+    removeRecordInfo();
+    removeOtherInfo();
+}
+
+void UserNetWork::calledWhenOthersInfoClose() {
+    UnblockInterface();
+    removeOtherInfo();
+}
+
+void UserNetWork::calledWhenDeleteFriends() {
+    UnblockInterface();
+    removeOtherInfo();
+    if (isCurrent(Tab::Friends)) {
+        btnFriends(nullptr);
+    } else if (isCurrent(Tab::Ranking)) {
+        btnRanKing(nullptr);
+    } else if (isCurrent(Tab::Players)) {
+        btnOtherPlayer(nullptr);
+    }
+}
+
+// --- guests ---
+
+void UserNetWork::calledWhenGuestRegister(int /*index*/, bool /*flag*/) {
+    // The registration prompt opens over the profile; it comes with the sign-in forms.
+}
+
+void UserNetWork::AccountBinding() {
+    blockInterface();
+    openGuestRegisterView();
+}
+
+void UserNetWork::openGuestRegisterView() {
+    if (!guestRegisterView_) guestRegisterView_ = GuestRegisterView::create();
+    if (!guestRegisterView_->getParent()) addChild(guestRegisterView_.get(), kPanelZOrder, kGuestRegisterViewTag);
+    guestRegisterView_->ViewinitInterface(this);
+}
+
+void UserNetWork::removeGuestRegisterView() {
+    if (guestRegisterView_) guestRegisterView_->removeFromParentAndCleanup(true);
+}
+
+void UserNetWork::calledWhenGuestRegisterGoBackClick() {
+    UnblockInterface();
+    removeOtherInfo();
+    removeGuestRegisterView();
+}
+
+void UserNetWork::calledWhenGuestRegisterSuccessAndLoginSuccess() {
+    UnblockInterface();
+    removeOtherInfo();
+    if (PlayerData* data = PlayerData::sharePlayerData()) data->logoutForCurUser();
+}
+
+void UserNetWork::calledWhenGuestRegisterSuccessAndLoginFailed() {
+    UnblockInterface();
+    removeOtherInfo();
+    removeGuestRegisterView();
+    if (PlayerData* data = PlayerData::sharePlayerData()) data->logoutForCurUser();
+}

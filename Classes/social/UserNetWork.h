@@ -1,0 +1,160 @@
+#pragma once
+
+#include <string>
+
+#include "account/GuestRegisterView.h"
+#include "account/GuestRegisterViewDelegate.h"
+#include "social/Friends.h"
+#include "social/OtherInfo.h"
+#include "social/OtherPlayer.h"
+#include "social/OwnInfo.h"
+#include "social/Ranking.h"
+#include "social/RecordInfo.h"
+#include "social/ScrollShow.h"
+#include "engine/2d/Layer.h"
+#include "engine/base/RefPtr.h"
+#include "social/OtherInfoDelegate.h"
+#include "social/OtherPlayerDelegate.h"
+#include "social/OwnInfoDelegate.h"
+#include "social/RecordInfoDelegate.h"
+#include "social/ScrollShowDelegate.h"
+#include "social/UserNetWorkDelegate.h"
+
+namespace engine {
+class Menu;
+class MenuItem;
+class Sprite;
+}  // namespace engine
+
+// The lobby's social area. On the lobby's background sprite (the host
+// sprite): the tab row Friends / Ranking / Players with the mail button (menu
+// tag 1; a guest has no Friends button and the others move left), the unread
+// mail count (tag 1009), the player's name (tag 1007) and, while a panel is
+// open, the dimming layer (tag 10007). On the hub itself: the avatar strip
+// (depth 1), the current tab's layer (depth 2, tags 567 / 568 / 569) and the
+// panels it opens: OwnInfo (1010), RecordInfo (1500), OtherInfo (1511).
+//
+// Every panel that covers the lobby blocks the hub first (dims it, disables
+// the four buttons, asks the lobby to hide its own) and its closing unblocks
+// it; blocking twice or unblocking twice does nothing more. The current tab's
+// button stays disabled, which is how it shows as current.
+//
+// Decisions:
+// - A tab opened by the hub itself (the Players tab after the first mail
+//   load) is marked current at once, as a tapped one is.
+// - Tab buttons are not enabled while the hub is blocked or the lobby hid it.
+// - After a friend was removed the current tab is loaded again (the removal
+//   downloaded the friend list into the shown list; reloading the current tab
+//   keeps the strip and the shown list the same list, so a tapped avatar is
+//   the player shown).
+// - A tapped avatar whose index is no longer in the shown list opens nothing.
+// - Until the mail manager is part of the hub, the unread count is the
+//   server's own count and the mail panels open nothing; a gift list asked
+//   for from the own profile reopens the profile, as a closed gift list does.
+class UserNetWork : public engine::Layer,
+                    public OtherPlayerDelegate,
+                    public ScrollShowDelegate,
+                    public OwnInfoDelegate,
+                    public RecordInfoDelegate,
+                    public OtherInfoDelegate,
+                    public GuestRegisterViewDelegate {
+  public:
+    ENGINE_CREATE_FUNC(UserNetWork)
+    ~UserNetWork() override;
+    const char* getClassName() const override { return "UserNetWork"; }
+
+    // Called by the lobby.
+    void initUserNetWork(UserNetWorkDelegate* delegate, engine::Sprite* hostSprite);
+    void startDownLoadMessage(bool first);
+    void showOwnInfo();
+    void AccountBinding();
+    void hiddenScrollView(bool hidden);
+
+    void setMailNumber(int count);
+    void blockInterface();
+    void UnblockInterface();
+    void btnFriends(engine::Ref* sender);
+    void btnRanKing(engine::Ref* sender);
+    void btnOtherPlayer(engine::Ref* sender);
+    void btnMessage(engine::Ref* sender);
+
+    // The mail manager's end of a download, with the unread count.
+    void calledWhenMessageDownLoadFinished(int count);
+
+    void calledWhenOtherPlayerDownloadFinished() override;
+    void calledWhenTouchUp(int index) override;
+    void calledWhenOwnInfoClose() override;
+    void calledWhenOwnInfoGift() override;
+    void calledWhenOwnInfoRecord(const std::string& name, int index) override;
+    void calledWhenRecordNetWorkFinish() override;
+    void calledWhenRecordInfoClose() override;
+    void calledWhenRecordInfoBack(int index) override;
+    void calledWhenOthersInfoClose() override;
+    void calledWhenDeleteFriends() override;
+    void calledWhenSendMessage(const std::string& name, int index) override;
+    void calledWhenSendMessageGift(const std::string& name, int index) override;
+    void calledWhenOthersInfoRecord(const std::string& name, int index) override;
+    void calledWhenGuestRegister(int index, bool flag) override;
+    void calledWhenGuestRegisterGoBackClick() override;
+    void calledWhenGuestRegisterSuccessAndLoginSuccess() override;
+    void calledWhenGuestRegisterSuccessAndLoginFailed() override;
+
+    enum class MailMode { None, InitialLoad, OpenList, OpenGiftList };
+    enum class Tab { Friends = 0, Ranking = 1, Players = 2 };
+
+    bool isBlocked() const { return blocked_; }
+    MailMode getMailMode() const { return mailMode_; }
+    bool isCurrent(Tab tab) const { return !notCurrent_[static_cast<int>(tab)]; }
+    ScrollShow* getStrip() const { return strip_.get(); }
+    engine::Sprite* getHostSprite() const { return host_; }
+    // The tab row's buttons (null: a guest's Friends button).
+    engine::MenuItem* tabButton(int tag) const;
+
+    enum Tag {
+        kMenuTag = 1,
+        kFriendsTag = 1,
+        kRankingTag = 2,
+        kPlayersTag = 3,
+        kMailTag = 4,
+        kNameTag = 1007,
+        kMailCountTag = 1009,
+        kDimTag = 10007,
+        kGuestRegisterViewTag = 1601,
+    };
+    static constexpr int kStripZOrder = 1;
+    static constexpr int kTabZOrder = 2;
+    static constexpr int kPanelZOrder = 4;
+
+  private:
+    void buildTabRow(bool guest);
+    void setButtonsEnabled(bool enabled);
+    void openTab(Tab tab, PlayerListTab* layer, int tag);
+    void removeTabLayers();
+    void removeOwnInfo();
+    void removeOtherInfo();
+    void removeRecordInfo();
+    void openOwnInfo();
+    void openOtherInfo(int index);
+    void openGuestRegisterView();
+    void removeGuestRegisterView();
+    // The server's unread count, while the hub has no mail manager of its own.
+    void requestUnreadCount();
+
+    UserNetWorkDelegate* delegate_ = nullptr;
+    engine::Sprite* host_ = nullptr;
+    engine::Menu* menu_ = nullptr;
+    engine::RefPtr<ScrollShow> strip_;
+    engine::RefPtr<Friends> friends_;
+    engine::RefPtr<Ranking> ranking_;
+    engine::RefPtr<OtherPlayer> otherPlayer_;
+    engine::RefPtr<OwnInfo> ownInfo_;
+    engine::RefPtr<OtherInfo> otherInfo_;
+    engine::RefPtr<RecordInfo> recordInfo_;
+    engine::RefPtr<GuestRegisterView> guestRegisterView_;
+    bool blocked_ = false;
+    bool hidden_ = false;
+    bool notCurrent_[3] = {true, true, true};
+    bool playersFirst_ = true;
+    bool mailStarted_ = false;
+    MailMode mailMode_ = MailMode::None;
+};
