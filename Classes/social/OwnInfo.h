@@ -36,6 +36,7 @@ class OwnInfo : public info, public PlayerDataChangeDelegate {
 
     void changeSuccessForPlayerData() override;
     void changeFaildForPlayerData() override;
+    void changeRefusedForPlayerData() override { changeFaildForPlayerData(); }
     void onExit() override;
 
     bool isEditing() const { return editing_; }

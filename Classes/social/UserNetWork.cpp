@@ -3,7 +3,6 @@
 #include "account/GuestRegisterView.h"
 #include "account/PlayerData.h"
 #include "account/PlayerInfo.h"
-#include "account/ServerRequest.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
@@ -171,37 +170,19 @@ void UserNetWork::calledWhenOtherPlayerDownloadFinished() {
 // --- mail ---
 
 void UserNetWork::startDownLoadMessage(bool first) {
-    if (!first || mailStarted_) return;
-    mailStarted_ = true;
+    if (!first || message_) return;
     mailMode_ = MailMode::InitialLoad;
-    requestUnreadCount();
+    downloadMail(1);
 }
 
-void UserNetWork::requestUnreadCount() {
-    ServerRequest::Options options;
-    options.path = "/kestrel/SlotMachine/messagelist.php";
-    options.body = ServerRequest::buildBody(
-        {{"MessageListType", "MessageListType_Count"}, {"FromNumber", "0"}, {"Count", "500"}});
-    options.tag = "DownLoad Message";
-    ServerRequest::Handlers handlers;
-    auto finish = [this](int count) { calledWhenMessageDownLoadFinished(count); };
-    handlers.onFailure = [finish](const engine::HttpResponse&) { finish(0); };
-    handlers.onUnreadable = [finish] { finish(0); };
-    handlers.onReply = [finish](const ServerRequest::Reply& reply) {
-        int count = 0;
-        if (reply.result == "2" && reply.root.isObject()) {
-            const Json::Value& v = reply.root["count"];
-            if (v.isString()) {
-                const std::string s = v.asString();
-                if (!s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string::npos)
-                    count = std::stoi(s);
-            } else if (v.isInt()) {
-                count = std::max(0, v.asInt());
-            }
-        }
-        finish(count);
-    };
-    ServerRequest::send(this, options, std::move(handlers));
+void UserNetWork::downloadMail(int trigger) {
+    if (!message_) {
+        message_ = Message::create();
+        if (!message_) return;
+        message_->init(this);
+        addChild(message_.get(), 3);
+    }
+    message_->startDownLoadMessage(trigger);
 }
 
 void UserNetWork::calledWhenMessageDownLoadFinished(int count) {
@@ -223,7 +204,7 @@ void UserNetWork::calledWhenMessageDownLoadFinished(int count) {
 
 void UserNetWork::btnMessage(engine::Ref* /*sender*/) {
     mailMode_ = MailMode::OpenList;
-    requestUnreadCount();
+    downloadMail(2);
 }
 
 void UserNetWork::calledWhenOwnInfoGift() {

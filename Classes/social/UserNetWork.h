@@ -5,6 +5,8 @@
 #include "account/GuestRegisterView.h"
 #include "account/GuestRegisterViewDelegate.h"
 #include "social/Friends.h"
+#include "social/Message.h"
+#include "social/MessageDelegate.h"
 #include "social/OtherInfo.h"
 #include "social/OtherPlayer.h"
 #include "social/OwnInfo.h"
@@ -48,15 +50,16 @@ class Sprite;
 //   keeps the strip and the shown list the same list, so a tapped avatar is
 //   the player shown).
 // - A tapped avatar whose index is no longer in the shown list opens nothing.
-// - Until the mail manager is part of the hub, the unread count is the
-//   server's own count and the mail panels open nothing; a gift list asked
-//   for from the own profile reopens the profile, as a closed gift list does.
+// - Until the mailbox panels are part of the hub, a finished mail download
+//   only writes the unread count, and a gift list asked for from the own
+//   profile reopens the profile, as a closed gift list does.
 class UserNetWork : public engine::Layer,
                     public OtherPlayerDelegate,
                     public ScrollShowDelegate,
                     public OwnInfoDelegate,
                     public RecordInfoDelegate,
                     public OtherInfoDelegate,
+                    public MessageDelegate,
                     public GuestRegisterViewDelegate {
   public:
     ENGINE_CREATE_FUNC(UserNetWork)
@@ -78,8 +81,7 @@ class UserNetWork : public engine::Layer,
     void btnOtherPlayer(engine::Ref* sender);
     void btnMessage(engine::Ref* sender);
 
-    // The mail manager's end of a download, with the unread count.
-    void calledWhenMessageDownLoadFinished(int count);
+    void calledWhenMessageDownLoadFinished(int count) override;
 
     void calledWhenOtherPlayerDownloadFinished() override;
     void calledWhenTouchUp(int index) override;
@@ -137,8 +139,8 @@ class UserNetWork : public engine::Layer,
     void openOtherInfo(int index);
     void openGuestRegisterView();
     void removeGuestRegisterView();
-    // The server's unread count, while the hub has no mail manager of its own.
-    void requestUnreadCount();
+    // Creates the mail manager at depth 3 when there is none and downloads with `trigger`.
+    void downloadMail(int trigger);
 
     UserNetWorkDelegate* delegate_ = nullptr;
     engine::Sprite* host_ = nullptr;
@@ -151,10 +153,10 @@ class UserNetWork : public engine::Layer,
     engine::RefPtr<OtherInfo> otherInfo_;
     engine::RefPtr<RecordInfo> recordInfo_;
     engine::RefPtr<GuestRegisterView> guestRegisterView_;
+    engine::RefPtr<Message> message_;
     bool blocked_ = false;
     bool hidden_ = false;
     bool notCurrent_[3] = {true, true, true};
     bool playersFirst_ = true;
-    bool mailStarted_ = false;
     MailMode mailMode_ = MailMode::None;
 };
