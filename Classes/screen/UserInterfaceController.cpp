@@ -12,7 +12,9 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
+#include "screen/BoostersLayer.h"
 #include "screen/LinesLayer.h"
+#include "screen/RulesInfoLayer.h"
 #include "screen/ScreenNumberText.h"
 #include "screen/UserInterfaceLayer.h"
 #include "screen/UserInterfaceTopLayer.h"
@@ -54,7 +56,9 @@ void playEffect(const char* key) {
 
 UserInterfaceController::UserInterfaceController() = default;
 
-UserInterfaceController::~UserInterfaceController() = default;
+UserInterfaceController::~UserInterfaceController() {
+    if (rulesLayer) rulesLayer->release();
+}
 
 void UserInterfaceController::init(GameInfoDelegate* owner) {
     delegate = owner;
@@ -73,6 +77,8 @@ void UserInterfaceController::init(GameInfoDelegate* owner) {
     rules = InputDataRule::create();
     _LRData = LinesRulesData::create();
     shownLines = engine::Array::create();
+    boostersLayer = BoostersLayer::create();
+    boostersLayer->initBoostersLayer(this, 1);
 
     const std::vector<int>& lines = rules->getLinesSteps();
     const std::vector<float>& bets = rules->getBetsSteps();
@@ -102,6 +108,8 @@ void UserInterfaceController::init(GameInfoDelegate* owner) {
     }
     _IPData->setBets(bet);
     showPlayerDataInfo();
+    if (const int chosen = BoostersLayer::chosenMultiplier())
+        DisplayTimesNum(chosen, BoostersLayer::imageFor(chosen));
 }
 
 // --- affordability
@@ -159,8 +167,11 @@ void UserInterfaceController::setBetAtIndex(int index) {
 // --- panel buttons
 
 void UserInterfaceController::payTableBtnSelected() {
+    if (rulesLayer) returnGame();
+    disabeUIBTN(true);
+    rulesLayer = new RulesInfoLayer(this);
+    addChild(rulesLayer, 0, TagRulesLayer);
     playEffect("EFFECT_MUSIC_PLAYTABLE");
-    engine::log("UserInterfaceController: the rules pages are not built yet");
 }
 
 void UserInterfaceController::linesPlusBtnSelected() {
@@ -240,7 +251,11 @@ void UserInterfaceController::startPlay() {
 }
 
 void UserInterfaceController::addBoostersLayer(int) {
-    engine::log("UserInterfaceController: the boosters panel is not built yet");
+    disabeUIBTN(true);
+    if (boostersLayer->getParent()) return;
+    boostersLayer->setTag(TagBoostersLayer);
+    boostersLayer->Boostres_addLabelTTf();
+    addChild(boostersLayer.get());
 }
 
 void UserInterfaceController::shopBtnSelected() {
@@ -499,7 +514,12 @@ void UserInterfaceController::messageTipForGoNextLevelMap(int map) {
 
 void UserInterfaceController::returnGame() {
     disabeUIBTN(false);
-    if (getChildByTag(TagRulesLayer)) removeChildByTag(TagRulesLayer, true);
+    if (rulesLayer && rulesLayer->getParent() == this) {
+        removeChild(rulesLayer, true);
+        // Called from the layer's own button: it goes at the end of the frame.
+        rulesLayer->autorelease();
+        rulesLayer = nullptr;
+    }
 }
 
 void UserInterfaceController::exitWheelLayer() {

@@ -20,6 +20,8 @@
 class GameInfoDelegate;
 class LinesLayer;
 class ResultElement;
+class BoostersLayer;
+class RulesInfoLayer;
 class UserInterfaceLayer;
 class UserInterfaceTopLayer;
 
@@ -54,9 +56,9 @@ class UserInterfaceTopLayer;
 //   controller lights in turn) only clears the line drawings.
 // - A payline button naming the line count already set still redraws its
 //   patterns: the press has cleared them.
-// - The boosters panel and the rules pages are not part of this build yet:
-//   their buttons play their sound and log, and leave the screen's buttons
-//   on, so nothing locks up waiting for a panel that never opens.
+// - A booster chosen on an earlier slot screen (the choice is process-wide)
+//   is handed to the spin controller when the screen starts, so the panel
+//   and the spins agree from the first spin on.
 // - The total-bet text handed to the host on every Spin press is the label's
 //   text as shown; the desktop host only logs it.
 class UserInterfaceController : public engine::Layer,
@@ -163,6 +165,8 @@ class UserInterfaceController : public engine::Layer,
     UserInterfaceLayer* getPanel() const { return panel; }
     UserInterfaceTopLayer* getTopBar() const { return topBar; }
     LinesLayer* getLinesLayer() const { return _LLayer; }
+    BoostersLayer* getBoostersLayer() const { return boostersLayer.get(); }
+    RulesInfoLayer* getRulesLayer() const { return rulesLayer; }
     int getCurLinesIndex() const { return curLinesIndex; }
     int getMaxLinesIndex() const { return maxLinesIndex; }
     int getCurBetIndex() const { return curBetIndex; }
@@ -208,6 +212,9 @@ class UserInterfaceController : public engine::Layer,
     engine::RefPtr<LinesRulesData> _LRData;
     engine::RefPtr<engine::Array> shownLines;
     engine::RefPtr<ResultElement> framedLine;
+    engine::RefPtr<BoostersLayer> boostersLayer;
+    // Made with new and released when it is removed.
+    RulesInfoLayer* rulesLayer = nullptr;
 
     int curLinesIndex = 0;
     int maxLinesIndex = 0;

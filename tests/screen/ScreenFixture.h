@@ -32,6 +32,9 @@ class RecordingGameInfo : public GameInfoDelegate {
     void stopLinesAnim() override { calls.push_back("stopLinesAnim"); }
     void allLinesDisappear() override { calls.push_back("allLinesDisappear"); }
     void doubleNumber() override { calls.push_back("doubleNumber"); }
+    void goBooster(int type, const char* image) override {
+        calls.push_back("goBooster " + std::to_string(type) + " " + (image ? image : ""));
+    }
     void messageTip(MessageTipDelegate*, MessageTipType type) override {
         calls.push_back("messageTip " + std::to_string(static_cast<int>(type)));
     }
