@@ -95,17 +95,12 @@ bool connectWithin(const std::string& hostName, int port, int timeoutMs) {
 
 DesktopHost::DesktopHost() : DesktopHost(Options{}) {}
 
-DesktopHost::DesktopHost(Options options) : options_(std::move(options)) {
+DesktopHost::DesktopHost(Options options) : options_(std::move(options)), store_(options_.store) {
     if (options_.detectDisplay) {
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         options_.hasDisplay = (x11 && *x11) || (wayland && *wayland);
     }
-}
-
-void DesktopHost::setPurchaseResponder(PurchaseResponder responder) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    responder_ = std::move(responder);
 }
 
 bool DesktopHost::createDirIfNotExist(const std::string& path) {
@@ -223,39 +218,24 @@ void DesktopHost::setUserPurchase(const std::string& s) {
 }
 
 void DesktopHost::goShopping(const std::string& product, const std::string& b, const std::string& publicKey) {
-    std::lock_guard<std::mutex> lock(mutex_);
     if (publicKey.empty()) engine::logWarning("host: no billing public key is configured");
-    if (responder_) {
-        purchase_ = responder_(product, b);
-    } else {
-        purchase_.data = "{\"productId\":\"" + fieldSafe(product) +
-                         "\",\"purchaseTime\":" + std::to_string(static_cast<long long>(std::time(nullptr))) +
-                         "}";
-        purchase_.signature.clear();
-    }
-    purchaseStatus_ = 6;
-    engine::log("host: store purchase of %s answered by the desktop", product.c_str());
+    store_.begin(product, b);
 }
 
 int DesktopHost::getPurchaseStatus() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return purchaseStatus_;
+    return store_.status();
 }
 
 void DesktopHost::googlePlayDispose() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    purchaseStatus_ = 0;
-    purchase_ = Purchase{};
+    store_.dispose();
 }
 
 std::string DesktopHost::getPurchase() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return purchase_.data;
+    return store_.purchaseData();
 }
 
 std::string DesktopHost::getSignature() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return purchase_.signature;
+    return store_.signature();
 }
 
 void DesktopHost::localNotification(int seconds) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/DesktopStore.h"
 #include "host/HostBridge.h"
 
 namespace host {
@@ -25,20 +26,10 @@ namespace host {
 //   text cannot make the opener start a local program or file. Without an
 //   opener, or without a display for the web view, the call is logged.
 // - Notifications are logged with their delay.
-// - The store: `goShopping` is answered at once by the desktop itself; the
-//   next status poll reads 6 (purchase delivered) until the connection is
-//   disposed. The purchase data and its signature come from the
-//   PurchaseResponder, which the store installs; without one the data is a
-//   JSON text naming the product and the signature is empty.
+// - The store: the desktop's own DesktopStore (approved or cancelled by the
+//   player, a script or an option; delivers signed purchase data).
 class DesktopHost : public HostBridge {
   public:
-    struct Purchase {
-        std::string data;
-        std::string signature;
-    };
-    using PurchaseResponder =
-        std::function<Purchase(const std::string& product, const std::string& deviceText)>;
-
     struct Options {
         // Program that opens URLs; empty means look "xdg-open" up in PATH.
         std::string opener;
@@ -47,6 +38,7 @@ class DesktopHost : public HostBridge {
         // from DISPLAY / WAYLAND_DISPLAY.
         bool detectDisplay = true;
         bool hasDisplay = false;
+        DesktopStore::Options store;
     };
 
     static constexpr const char* kAppId = "com.marigold.Game";
@@ -57,7 +49,7 @@ class DesktopHost : public HostBridge {
     DesktopHost();
     explicit DesktopHost(Options options);
 
-    void setPurchaseResponder(PurchaseResponder responder);
+    DesktopStore& store() { return store_; }
 
     bool createDirIfNotExist(const std::string& path) override;
     bool isExistFile(const std::string& path) override;
@@ -97,9 +89,7 @@ class DesktopHost : public HostBridge {
 
     Options options_;
     std::mutex mutex_;
-    PurchaseResponder responder_;
-    int purchaseStatus_ = 0;
-    Purchase purchase_;
+    DesktopStore store_;
     bool webViewShown_ = false;
 };
 

@@ -10,6 +10,10 @@
 
 namespace slotserver {
 
+namespace {
+const char* const kBase64Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=\r\n";
+}  // namespace
+
 StoreService::StoreService(ServerContext& context) : ctx_(context) {
     // The options were checked when the server was configured; a key that
     // still does not load leaves the store refusing every purchase.
@@ -95,6 +99,13 @@ ServiceReply StoreService::verify(const ServiceRequest& request) {
     if (!PurchaseSignature::base64Decode(request.form.get("JsonData"), data) ||
         !PurchaseSignature::base64Decode(request.form.get("Signature"), signature))
         return status(1, "not Base64");
+    // A device store hands its signature over as Base64 text, which the client
+    // encodes once more for the form; raw signature bytes are read as well (they
+    // are never all Base64 letters).
+    std::string inner;
+    if (!signature.empty() && signature.find_first_not_of(kBase64Letters) == std::string::npos &&
+        PurchaseSignature::base64Decode(signature, inner) && !inner.empty())
+        signature = inner;
     if (!signature_.verify(data, signature)) return status(1, "signature");
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());

@@ -1,5 +1,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -206,29 +208,105 @@ TEST_F(DesktopHostTest, WebViewOpensThePageInTheBrowserOrLogsWhenHeadless) {
     windowed.removeWebView();
 }
 
-TEST_F(DesktopHostTest, PurchaseIsAnsweredByTheDesktopUntilDisposed) {
-    host::DesktopHost bridge;
+// A store key pair made for the test, the private half in a PEM file as
+// the setup script leaves it.
+struct TestKey {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    ~TestKey() { EVP_PKEY_free(key); }
+    void writePrivate(const fs::path& path) const {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+        std::fclose(f);
+    }
+    bool verifies(const std::string& data, const std::string& signatureBase64) const {
+        std::string raw(signatureBase64.size(), '\0');
+        int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&raw[0]),
+                                reinterpret_cast<const unsigned char*>(signatureBase64.data()),
+                                static_cast<int>(signatureBase64.size()));
+        if (n <= 0) return false;
+        size_t padding = 0;
+        for (size_t i = signatureBase64.size(); i > 0 && signatureBase64[i - 1] == '='; --i) ++padding;
+        raw.resize(static_cast<size_t>(n) - padding);
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, key) == 1 &&
+                  EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(raw.data()), raw.size(),
+                                   reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
+        EVP_MD_CTX_free(ctx);
+        return ok;
+    }
+};
+
+TEST_F(DesktopHostTest, StoreDeliversSignedPurchasesOnlyWhenApproved) {
+    TestKey key;
+    key.writePrivate(dir_ / "store.pem");
+    host::DesktopHost::Options options;
+    options.store.signingKeyFile = (dir_ / "store.pem").string();
+    host::DesktopHost bridge(options);
+
+    // Nobody answered yet: the purchase waits.
+    bridge.goShopping("coins_5", "appId=x", "KEY");
+    EXPECT_TRUE(bridge.store().isPending());
     EXPECT_EQ(bridge.getPurchaseStatus(), 0);
-    bridge.goShopping("coins_5", "device", "KEY");
-    EXPECT_EQ(bridge.getPurchaseStatus(), 6);
-    EXPECT_NE(bridge.getPurchase().find("\"productId\":\"coins_5\""), std::string::npos);
-    EXPECT_EQ(bridge.getSignature(), "");
+    EXPECT_TRUE(bridge.store().answer(true));
+    EXPECT_FALSE(bridge.store().answer(true));
+    ASSERT_EQ(bridge.getPurchaseStatus(), 6);
+    const std::string first = bridge.getPurchase();
+    EXPECT_NE(first.find("\"productId\":\"coins_5\""), std::string::npos);
+    EXPECT_NE(first.find("\"purchaseState\":0"), std::string::npos);
+    EXPECT_NE(first.find("\"developerPayload\":\"appId=x\""), std::string::npos);
+    EXPECT_TRUE(key.verifies(first, bridge.getSignature()));
+    EXPECT_FALSE(logged("PRIVATE KEY"));
     bridge.googlePlayDispose();
     EXPECT_EQ(bridge.getPurchaseStatus(), 0);
     EXPECT_EQ(bridge.getPurchase(), "");
 
-    std::string seenProduct, seenDevice;
-    bridge.setPurchaseResponder([&](const std::string& product, const std::string& device) {
-        seenProduct = product;
-        seenDevice = device;
-        return host::DesktopHost::Purchase{"{\"orderId\":\"D.1\"}", "c2ln"};
-    });
-    bridge.goShopping("boost_2", "appId=x", "KEY");
-    EXPECT_EQ(seenProduct, "boost_2");
-    EXPECT_EQ(seenDevice, "appId=x");
-    EXPECT_EQ(bridge.getPurchaseStatus(), 6);
-    EXPECT_EQ(bridge.getPurchase(), "{\"orderId\":\"D.1\"}");
-    EXPECT_EQ(bridge.getSignature(), "c2ln");
+    // Every purchase is an order of its own.
+    bridge.goShopping("coins_5", "appId=x", "KEY");
+    bridge.store().answer(true);
+    EXPECT_NE(bridge.getPurchase().substr(0, 30), first.substr(0, 30));
+    bridge.googlePlayDispose();
+
+    // A cancel delivers nothing.
+    bridge.goShopping("coins_5", "appId=x", "KEY");
+    bridge.store().answer(false);
+    EXPECT_EQ(bridge.getPurchaseStatus(), 2);
+    EXPECT_EQ(bridge.getPurchase(), "");
+}
+
+TEST_F(DesktopHostTest, StoreIsAnsweredByItsOptionOrDialogAndFailsWithoutAKey) {
+    TestKey key;
+    key.writePrivate(dir_ / "store.pem");
+    struct Case {
+        host::DesktopStore::Answer answer;
+        int confirmAnswer;  // -1: no dialog
+        std::string keyFile;
+        int status;
+    } cases[] = {
+        {host::DesktopStore::Answer::Approve, -1, "store.pem", 6},
+        {host::DesktopStore::Answer::Cancel, -1, "store.pem", 2},
+        {host::DesktopStore::Answer::Ask, 1, "store.pem", 6},
+        {host::DesktopStore::Answer::Ask, 0, "store.pem", 2},
+        {host::DesktopStore::Answer::Approve, -1, "missing.pem", 2},
+        {host::DesktopStore::Answer::Approve, -1, "UserDefault.plist", 2},
+    };
+    engine::UserDefault::shared().flush();
+    for (const Case& c : cases) {
+        host::DesktopHost::Options options;
+        options.store.signingKeyFile = (dir_ / c.keyFile).string();
+        options.store.answer = c.answer;
+        std::string asked;
+        if (c.confirmAnswer >= 0) {
+            options.store.confirm = [&](const std::string& product) {
+                asked = product;
+                return c.confirmAnswer == 1;
+            };
+        }
+        host::DesktopHost bridge(options);
+        bridge.goShopping("chips_1", "d", "KEY");
+        EXPECT_EQ(bridge.getPurchaseStatus(), c.status) << c.keyFile << " " << c.confirmAnswer;
+        EXPECT_FALSE(bridge.store().isPending());
+        EXPECT_EQ(asked, c.confirmAnswer >= 0 ? "chips_1" : "");
+    }
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ TEST(Store, OnlySignedPurchasesAreCreditedAndEachOrderOnce) {
     std::string token = h.registerAccount("alice", "secret_1");
     const std::string coins = R"({"orderId":"GPA.1","productId":"amberTrail_iap_coins_2","purchaseState":0})";
     const std::string boosters = R"({"orderId":"GPA.2","productId":"amberTrail_iap_5X_3"})";
+    const std::string chips = R"({"orderId":"GPA.5","productId":"amberTrail_iap_chips_1"})";
+    const std::string chips2 = R"({"orderId":"GPA.6","productId":"amberTrail_iap_chips_1"})";
     struct Case {
         std::string body;
         int status;
@@ -117,6 +119,10 @@ TEST(Store, OnlySignedPurchasesAreCreditedAndEachOrderOnce) {
         {verifyBody(coins, key.sign(coins)), 0},
         {verifyBody(coins, key.sign(coins)), 2},  // the same order again
         {verifyBody(boosters, key.sign(boosters)), 0},
+        // The signature as a device store hands it, Base64 text, encoded again by the client.
+        {verifyBody(chips, base64(key.sign(chips))), 0},
+        {verifyBody(chips, base64(key.sign(chips))), 2},
+        {verifyBody(chips2, base64(stranger.sign(chips2))), 1},
     };
     for (const Case& c : cases) {
         auto r = h.post("iapverify_android.php", c.body, token);
@@ -127,6 +133,7 @@ TEST(Store, OnlySignedPurchasesAreCreditedAndEachOrderOnce) {
     Json::Value info = h.record(token);
     EXPECT_EQ(info["user_totalMoney"].asString(), std::to_string(10000 + 60500));
     EXPECT_EQ(info["user_tentimes"].asString(), "5");
+    EXPECT_EQ(info["user_cherry"].asString(), "20");
 
     ServerTestHarness keyless;
     std::string other = keyless.registerAccount("bob", "secret_1");
