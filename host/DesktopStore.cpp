@@ -163,7 +163,7 @@ void DesktopStore::deliver(const std::string& productId, const std::string& payl
     std::lock_guard<std::mutex> lock(mutex_);
     if (signature.empty()) {
         status_ = 2;
-        engine::log("desktop store: no usable signing key at \"%s\"; purchase of %s failed", keyFile.c_str(),
+        engine::logWarning("desktop store: no usable signing key at \"%s\"; purchase of %s failed", keyFile.c_str(),
                     productId.c_str());
         return;
     }
