@@ -128,11 +128,13 @@ void TableView::layoutVisibleCells() {
     }
     auto firstLast = [this, lo, hi](unsigned& first, unsigned& last) {
         int a, b;
+        // Both ends are taken just inside the span: the container's own edge
+        // belongs to no cell (a top-down list shorter than the window ends there).
         if (vertical()) {
-            a = indexAtContainerPoint(Point(0, std::max(0.0f, lo)));
+            a = indexAtContainerPoint(Point(0, std::max(0.0f, lo) + 0.001f));
             b = indexAtContainerPoint(Point(0, std::min(positions_[count_] - 0.001f, hi)));
         } else {
-            a = indexAtContainerPoint(Point(std::max(0.0f, lo), 0));
+            a = indexAtContainerPoint(Point(std::max(0.0f, lo) + 0.001f, 0));
             b = indexAtContainerPoint(Point(std::min(positions_[count_] - 0.001f, hi), 0));
         }
         if (a < 0) a = 0;

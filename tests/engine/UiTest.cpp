@@ -207,6 +207,7 @@ TEST(TableView, FilledFromTheTopReusesCellsAndReportsTaps) {
     table->reloadData();
     EXPECT_EQ(table->numberOfCells(), 2u);
     EXPECT_EQ(table->cellAtIndex(9), nullptr);
+    EXPECT_NE(table->cellAtIndex(1), nullptr) << "every row of a short list is in sight";
     top = table->cellAtIndex(0)->convertToWorldSpace(Point(0, 45));
     EXPECT_FLOAT_EQ(top.y, 180) << "a short list still starts at the top";
 }
