@@ -11,14 +11,17 @@
 
 #include "account/PlayerData.h"
 #include "account/ServerRequest.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/UserDefault.h"
+#include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/ui/MenuItem.h"
 #include "harness/Harness.h"
+#include "social/ScrollShow.h"
 #include "social/UserNetWork.h"
 #include "support/ReferenceServer.h"
 #include "support/ScriptedServer.h"
@@ -84,6 +87,7 @@ class SocialFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::FileUtils::setContentRoot(std::string(SLOT_BINARY_DIR) + "/content/package");
+        h_.director()->setContentScaleFactor(2.0f);
         useServer(scripted_.url());
         ServerRequest::setSessionExpiredAction([this] { ++loginSwitches_; });
     }
@@ -166,6 +170,20 @@ class SocialFixture : public ::testing::Test {
     void tapNode(engine::Node* node) {
         ASSERT_TRUE(node);
         h_.tap(centre(node));
+    }
+    // The strip's i-th name label and avatar item.
+    std::string stripName(int i) {
+        engine::Node* content = hub_->getStrip()->getContentNode();
+        int seen = 0;
+        for (engine::Node* child : content->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child))
+                if (seen++ == i) return label->getString();
+        return "";
+    }
+    engine::Node* avatar(int i) {
+        for (engine::Node* menu : hub_->getStrip()->getContentNode()->getChildren())
+            if (engine::Node* item = menu->getChildByTag(i); item && dynamic_cast<engine::MenuItem*>(item)) return item;
+        return nullptr;
     }
     PlayerInfo* me() const { return data_->getPlayerInfo(); }
     std::vector<std::string> bodiesFor(const std::string& path) const {

@@ -52,19 +52,6 @@ class UserNetWorkTest : public SocialFixture {
         for (int tag : {1, 2, 3, 4}) out.push_back(button(tag) && button(tag)->isEnabled());
         return out;
     }
-    std::string stripName(int i) {
-        engine::Node* content = hub_->getStrip()->getContentNode();
-        int seen = 0;
-        for (engine::Node* child : content->getChildren())
-            if (auto* label = dynamic_cast<engine::Label*>(child))
-                if (seen++ == i) return label->getString();
-        return "";
-    }
-    engine::Node* avatar(int i) {
-        for (engine::Node* menu : hub_->getStrip()->getContentNode()->getChildren())
-            if (engine::Node* item = menu->getChildByTag(i); item && dynamic_cast<engine::MenuItem*>(item)) return item;
-        return nullptr;
-    }
     engine::Label* mailCount() { return dynamic_cast<engine::Label*>(lobby_->host->getChildByTag(1009)); }
 };
 
