@@ -18,7 +18,16 @@
 //   transport error (timeout, refused, cut off), with a status other than
 //   2xx, or with an empty body is tried again at once. An error page is never
 //   stored as the file: with overwrite false it would count as present and the
-//   real file would never arrive.
+//   real file would never arrive. A transfer without an HTTP status fails too.
+// - Only http and https are spoken, redirects are not followed (a content
+//   host answers with the file itself), and the file may be at most
+//   kMaxFileBytes once decoded (a job may ask for less): a URL table that
+//   names file:// or a reply that inflates without end stores nothing.
+// - localPath must lie inside the writable data directory with no symbolic
+//   link among its folders there; a link planted where the file goes is
+//   replaced, never followed, and never counts as the file being present.
+// - A refusal (scheme, redirect, place, size) is logged once and ends the job at once,
+//   without the repeats a failed transfer gets: it would only be refused again.
 // - The body is written to a temporary file beside localPath and renamed over
 //   it only when it is complete. So a failed fetch neither leaves an empty or
 //   half-written file that a later "already present" check would count as
@@ -27,6 +36,7 @@ class DownLoad {
   public:
     static constexpr int kAttempts = 3;
     static constexpr long kTimeoutSeconds = 60;
+    static constexpr size_t kMaxFileBytes = 16u * 1024u * 1024u;
 
     static int startDownLoad(DownLoadProperty* job);
 

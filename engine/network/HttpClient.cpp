@@ -151,6 +151,7 @@ void HttpClient::perform(HttpRequest* request, HttpResponse* response) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     if (share_) curl_easy_setopt(curl, CURLOPT_SHARE, static_cast<CURLSH*>(share_));
 
     const std::string& body = request->getRequestData();
@@ -205,6 +206,7 @@ void HttpClient::perform(HttpRequest* request, HttpResponse* response) {
     if (state.overflow) {
         char text[96];
         std::snprintf(text, sizeof text, "reply larger than %zu bytes", state.limit);
+        logWarning("HttpClient: %s: %s; dropped", request->getUrl().c_str(), text);
         response->setErrorBuffer(text);
         response->responseData().clear();
     } else if (code != CURLE_OK) {

@@ -186,6 +186,22 @@ TEST_F(HttpClientTest, RepliesAboveTheBodyLimitFail) {
     EXPECT_FALSE(out.error.empty());
 }
 
+// Requests speak http and https only, a redirect included: a local file never
+// becomes a reply.
+TEST_F(HttpClientTest, OtherSchemesAndRedirectsToThemNeverReadAFile) {
+    auto redirect = ScriptedServer::reply(302, "", "text/plain");
+    redirect.headers = {{"Location", "file:///etc/hostname"}};
+    server_.on("/moved", redirect);
+    std::string hostname = readAll("/etc/hostname");
+    for (const std::string& url : {std::string("file:///etc/hostname"), server_.url() + "/moved"}) {
+        Outcome out;
+        post(url, "", &out);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return out.done; }));
+        EXPECT_FALSE(out.succeed) << url;
+        EXPECT_TRUE(hostname.empty() || out.body.find(hostname) == std::string::npos) << url;
+    }
+}
+
 TEST_F(HttpClientTest, StoreWritesAnOwnerOnlyJarAndSendCarriesItWithoutRewriting) {
     auto login = ScriptedServer::reply(200, "{\"result\":\"4\"}");
     login.setCookies = {"session=abc123; Path=/"};

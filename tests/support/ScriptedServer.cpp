@@ -47,7 +47,19 @@ void ScriptedServer::start() {
             return;
         }
         for (const auto& cookie : reply.setCookies) response.headers.emplace("Set-Cookie", cookie);
+        for (const auto& header : reply.headers) response.headers.emplace(header.first, header.second);
         response.status = reply.status;
+        if (reply.endless && !reply.body.empty()) {
+            auto sent = std::make_shared<size_t>(0);
+            std::string piece = reply.body;
+            response.set_chunked_content_provider(reply.contentType,
+                                                  [this, piece, sent](size_t, httplib::DataSink& sink) {
+                                                      if (*sent >= kEndlessLimit || stopping()) return false;
+                                                      *sent += piece.size();
+                                                      return sink.write(piece.data(), piece.size());
+                                                  });
+            return;
+        }
         response.set_content(reply.body, reply.contentType.c_str());
     };
     // Replies go out as header and body writes; without TCP_NODELAY every
@@ -79,6 +91,11 @@ void ScriptedServer::stop() {
     changed_.notify_all();
     server_->stop();
     if (thread_.joinable()) thread_.join();
+}
+
+bool ScriptedServer::stopping() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stopping_;
 }
 
 void ScriptedServer::on(const std::string& path, Reply reply) {

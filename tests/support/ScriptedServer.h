@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -19,7 +20,7 @@ namespace testsupport {
 // A small HTTP server on 127.0.0.1 with an ephemeral port that answers each
 // path with a scripted reply and records every request it saw. It exists for
 // the replies a real game server rarely sends (an HTML page with status 200, a
-// 500 with a body, a reply that never comes).
+// 500 with a body, a reply that never comes, one that never ends, a redirect).
 class ScriptedServer {
   public:
     struct Reply {
@@ -28,7 +29,12 @@ class ScriptedServer {
         std::string contentType = "application/json";
         std::vector<std::string> setCookies;  // full Set-Cookie values
         bool never = false;                   // hold the connection until the server stops
+        std::vector<std::pair<std::string, std::string>> headers;  // more reply headers
+        // The body sent again and again (chunked) until the client hangs up or
+        // kEndlessLimit bytes went out: a reply that never ends.
+        bool endless = false;
     };
+    static constexpr size_t kEndlessLimit = size_t(1) << 30;
     struct Seen {
         std::string path;  // with the query, if any
         std::string body;
@@ -65,6 +71,7 @@ class ScriptedServer {
 
   private:
     void start();
+    bool stopping() const;
     std::unique_ptr<httplib::Server> server_;
     std::string scheme_ = "http";
     std::thread thread_;
