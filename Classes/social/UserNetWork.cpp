@@ -41,6 +41,14 @@ void UserNetWork::initUserNetWork(UserNetWorkDelegate* delegate, engine::Sprite*
     ranking_ = Ranking::create();
     ranking_->initRanking(strip_.get());
     otherPlayer_ = OtherPlayer::create();
+    messageList_ = MessageList::create();
+    if (messageList_) messageList_->initfaec(this);
+    messageNormal_ = MessageNormal::create();
+    if (messageNormal_) messageNormal_->initface(this);
+    messageGift_ = MessageGift::create();
+    if (messageGift_) messageGift_->initface(this);
+    messageSendNormal_ = MessageSendNormal::create();
+    messageSendGift_ = MessageSendGift::create();
 
     PlayerInfo* info = me();
     const bool guest = info && info->isGuest();
@@ -160,6 +168,7 @@ void UserNetWork::btnOtherPlayer(engine::Ref* /*sender*/) {
 }
 
 void UserNetWork::calledWhenOtherPlayerDownloadFinished() {
+    closeMailPanels();
     if (otherInfo_) {
         removeOtherInfo();
         UnblockInterface();
@@ -193,13 +202,41 @@ void UserNetWork::calledWhenMessageDownLoadFinished(int count) {
             btnOtherPlayer(nullptr);
             break;
         case MailMode::OpenList:
-        case MailMode::OpenGiftList:
-            // The mailbox panels come with the mail manager.
             mailMode_ = MailMode::None;
+            blockInterface();
+            showMessageList(true);
+            break;
+        case MailMode::OpenGiftList:
+            if (selfGiftList_) selfGiftList_->removeFromParentAndCleanup(true);
+            selfGiftList_ = SelfGiftList::create();
+            if (!selfGiftList_ || !message_) break;
+            addChild(selfGiftList_.get(), 2);
+            selfGiftList_->SelfGiftListView(this, message_->getGiftArray());
             break;
         case MailMode::None:
             break;
     }
+}
+
+void UserNetWork::closeMailPanels(engine::Node* except) {
+    engine::Node* panels[] = {messageSendNormal_.get(), messageList_.get(), messageNormal_.get(), messageGift_.get(),
+                              messageSendGift_.get()};
+    for (engine::Node* panel : panels) {
+        if (!panel || panel == except) continue;
+        panel->removeAllChildren();
+        panel->removeFromParentAndCleanup(true);
+    }
+}
+
+void UserNetWork::rewriteMailNumber() {
+    if (message_) setMailNumber(message_->countNotRead());
+}
+
+void UserNetWork::showMessageList(bool mailPage) {
+    if (!messageList_ || !message_) return;
+    if (!messageList_->getParent() && host_) host_->addChild(messageList_.get(), 4);
+    messageList_->init(message_->getNormalArray(), message_->getGiftArray(), mailPage);
+    closeMailPanels(messageList_.get());
 }
 
 void UserNetWork::btnMessage(engine::Ref* /*sender*/) {
@@ -207,21 +244,119 @@ void UserNetWork::btnMessage(engine::Ref* /*sender*/) {
     downloadMail(2);
 }
 
-void UserNetWork::calledWhenOwnInfoGift() {
-    // Without the received-gifts list the profile comes back, as after closing that list.
-    removeOwnInfo();
+void UserNetWork::calledWhenMsgListClose() {
+    UnblockInterface();
+    closeMailPanels();
+    rewriteMailNumber();
+}
+
+void UserNetWork::calledWhenTouchNromalCell(MessageInfo* message) {
     blockInterface();
+    if (!messageNormal_) return;
+    if (!messageNormal_->getParent()) addChild(messageNormal_.get(), 4);
+    messageNormal_->init(message);
+    closeMailPanels(messageNormal_.get());
+    rewriteMailNumber();
+}
+
+void UserNetWork::calledWhenTouchGiftCell(MessageInfo* message) {
+    blockInterface();
+    if (!messageGift_) return;
+    if (!messageGift_->getParent()) addChild(messageGift_.get(), 5);
+    messageGift_->init(this, message);
+    closeMailPanels(messageGift_.get());
+    rewriteMailNumber();
+}
+
+void UserNetWork::calledWhenMsgNormalclose() {
+    blockInterface();
+    showMessageList(true);
+    rewriteMailNumber();
+}
+
+void UserNetWork::calledWhenMsgGiftClose() {
+    blockInterface();
+    showMessageList(false);
+    rewriteMailNumber();
+}
+
+void UserNetWork::calledWhenMsgNormalDelete(MessageInfo* message) {
+    if (message_) message_->deleteFromNormalArray(message);
+    rewriteMailNumber();
+    calledWhenMsgNormalclose();
+}
+
+void UserNetWork::calledWhenMsgGiftDelete(MessageInfo* message) {
+    if (message_) message_->deleteFromGiftArray(message);
+    rewriteMailNumber();
+    calledWhenMsgGiftClose();
+}
+
+void UserNetWork::openSendNormal(const std::string& name, const std::string& text, const std::string& subject) {
+    if (!messageSendNormal_) return;
+    messageSendNormal_->removeAllChildren();
+    messageSendNormal_->removeFromParentAndCleanup(true);
+    messageSendNormal_->init(this, name, text, subject);
+    addChild(messageSendNormal_.get(), 5);
+    closeMailPanels(messageSendNormal_.get());
+}
+
+void UserNetWork::openSendGift(const std::string& name) {
+    if (!messageSendGift_) return;
+    messageSendGift_->removeAllChildren();
+    messageSendGift_->removeFromParentAndCleanup(true);
+    messageSendGift_->init(this, name);
+    addChild(messageSendGift_.get(), 5);
+    closeMailPanels(messageSendGift_.get());
+}
+
+void UserNetWork::calledWhenMsgNormalReply(const std::string& name, const std::string& text,
+                                           const std::string& subject) {
+    openSendNormal(name, text, subject);
+}
+
+void UserNetWork::calledWhenMsgGiftReply(MessageInfo* message) {
+    blockInterface();
+    if (message) openSendGift(message->getSender());
+}
+
+void UserNetWork::calcalledWhenMsgSendClose() {
+    UnblockInterface();
+    closeMailPanels();
+}
+
+void UserNetWork::calledWhenMsgSendGiftClose() {
+    UnblockInterface();
+    closeMailPanels();
+}
+
+void UserNetWork::calledWhenOwnInfoGift() {
+    blockInterface();
+    removeOwnInfo();
+    closeMailPanels();
+    mailMode_ = MailMode::OpenGiftList;
+    downloadMail(3);
+}
+
+void UserNetWork::calledWhenGiftListClose() {
+    blockInterface();
+    if (selfGiftList_) selfGiftList_->removeFromParentAndCleanup(true);
+    selfGiftList_ = nullptr;
+    removeOwnInfo();
+    mailMode_ = MailMode::None;
     openOwnInfo();
 }
 
-void UserNetWork::calledWhenSendMessage(const std::string& /*name*/, int /*index*/) {
+void UserNetWork::calledWhenSendMessage(const std::string& name, int /*index*/) {
+    blockInterface();
     removeOtherInfo();
-    UnblockInterface();
+    openSendNormal(name, "", "");
 }
 
-void UserNetWork::calledWhenSendMessageGift(const std::string& /*name*/, int /*index*/) {
+void UserNetWork::calledWhenSendMessageGift(const std::string& name, int /*index*/) {
+    blockInterface();
     removeOtherInfo();
-    UnblockInterface();
+    openSendGift(name);
 }
 
 // --- profiles ---
@@ -331,6 +466,10 @@ void UserNetWork::calledWhenGuestRegister(int /*index*/, bool /*flag*/) {
     // The registration prompt opens over the profile; it comes with the sign-in forms.
 }
 
+void UserNetWork::calledWhenGuestRegister() {
+    // The registration prompt opens over the mail panels; it comes with the sign-in forms.
+}
+
 void UserNetWork::AccountBinding() {
     blockInterface();
     openGuestRegisterView();
@@ -349,18 +488,21 @@ void UserNetWork::removeGuestRegisterView() {
 void UserNetWork::calledWhenGuestRegisterGoBackClick() {
     UnblockInterface();
     removeOtherInfo();
+    closeMailPanels();
     removeGuestRegisterView();
 }
 
 void UserNetWork::calledWhenGuestRegisterSuccessAndLoginSuccess() {
     UnblockInterface();
     removeOtherInfo();
+    closeMailPanels();
     if (PlayerData* data = PlayerData::sharePlayerData()) data->logoutForCurUser();
 }
 
 void UserNetWork::calledWhenGuestRegisterSuccessAndLoginFailed() {
     UnblockInterface();
     removeOtherInfo();
+    closeMailPanels();
     removeGuestRegisterView();
     if (PlayerData* data = PlayerData::sharePlayerData()) data->logoutForCurUser();
 }

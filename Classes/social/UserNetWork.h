@@ -7,6 +7,18 @@
 #include "social/Friends.h"
 #include "social/Message.h"
 #include "social/MessageDelegate.h"
+#include "social/MessageGift.h"
+#include "social/MessageGiftDelegate.h"
+#include "social/MessageList.h"
+#include "social/MessageListDelegate.h"
+#include "social/MessageNormal.h"
+#include "social/MessageNormalDelegate.h"
+#include "social/MessageSendGift.h"
+#include "social/MessageSendGiftDelegate.h"
+#include "social/MessageSendNormal.h"
+#include "social/MessageSendNormalDelegate.h"
+#include "social/SelfGiftList.h"
+#include "social/SelfGiftListDelegate.h"
 #include "social/OtherInfo.h"
 #include "social/OtherPlayer.h"
 #include "social/OwnInfo.h"
@@ -50,9 +62,6 @@ class Sprite;
 //   keeps the strip and the shown list the same list, so a tapped avatar is
 //   the player shown).
 // - A tapped avatar whose index is no longer in the shown list opens nothing.
-// - Until the mailbox panels are part of the hub, a finished mail download
-//   only writes the unread count, and a gift list asked for from the own
-//   profile reopens the profile, as a closed gift list does.
 class UserNetWork : public engine::Layer,
                     public OtherPlayerDelegate,
                     public ScrollShowDelegate,
@@ -60,6 +69,12 @@ class UserNetWork : public engine::Layer,
                     public RecordInfoDelegate,
                     public OtherInfoDelegate,
                     public MessageDelegate,
+                    public MessageListDelegate,
+                    public MessageNormalDelegate,
+                    public MessageSendNormalDelegate,
+                    public MessageGiftDelegate,
+                    public MessageSendGiftDelegate,
+                    public SelfGiftListDelegate,
                     public GuestRegisterViewDelegate {
   public:
     ENGINE_CREATE_FUNC(UserNetWork)
@@ -97,6 +112,22 @@ class UserNetWork : public engine::Layer,
     void calledWhenSendMessageGift(const std::string& name, int index) override;
     void calledWhenOthersInfoRecord(const std::string& name, int index) override;
     void calledWhenGuestRegister(int index, bool flag) override;
+
+    void calledWhenMsgListClose() override;
+    void calledWhenTouchNromalCell(MessageInfo* message) override;
+    void calledWhenTouchGiftCell(MessageInfo* message) override;
+    void calledWhenMsgNormalclose() override;
+    void calledWhenMsgNormalReply(const std::string& name, const std::string& text,
+                                  const std::string& subject) override;
+    void calledWhenMsgNormalDelete(MessageInfo* message) override;
+    void calledWhenMsgGiftClose() override;
+    void calledWhenMsgGiftDelete(MessageInfo* message) override;
+    void calledWhenMsgGiftReply(MessageInfo* message) override;
+    // The guest prompt asked for from a mail panel (no arguments) or from a profile (above).
+    void calledWhenGuestRegister() override;
+    void calcalledWhenMsgSendClose() override;
+    void calledWhenMsgSendGiftClose() override;
+    void calledWhenGiftListClose() override;
     void calledWhenGuestRegisterGoBackClick() override;
     void calledWhenGuestRegisterSuccessAndLoginSuccess() override;
     void calledWhenGuestRegisterSuccessAndLoginFailed() override;
@@ -141,6 +172,12 @@ class UserNetWork : public engine::Layer,
     void removeGuestRegisterView();
     // Creates the mail manager at depth 3 when there is none and downloads with `trigger`.
     void downloadMail(int trigger);
+    // Each mail panel but `except` is emptied and taken off the screen; the objects stay for reuse.
+    void closeMailPanels(engine::Node* except = nullptr);
+    void showMessageList(bool mailPage);
+    void openSendNormal(const std::string& name, const std::string& text, const std::string& subject);
+    void openSendGift(const std::string& name);
+    void rewriteMailNumber();
 
     UserNetWorkDelegate* delegate_ = nullptr;
     engine::Sprite* host_ = nullptr;
@@ -154,6 +191,12 @@ class UserNetWork : public engine::Layer,
     engine::RefPtr<RecordInfo> recordInfo_;
     engine::RefPtr<GuestRegisterView> guestRegisterView_;
     engine::RefPtr<Message> message_;
+    engine::RefPtr<MessageList> messageList_;
+    engine::RefPtr<MessageNormal> messageNormal_;
+    engine::RefPtr<MessageGift> messageGift_;
+    engine::RefPtr<MessageSendNormal> messageSendNormal_;
+    engine::RefPtr<MessageSendGift> messageSendGift_;
+    engine::RefPtr<SelfGiftList> selfGiftList_;
     bool blocked_ = false;
     bool hidden_ = false;
     bool notCurrent_[3] = {true, true, true};

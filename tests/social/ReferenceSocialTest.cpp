@@ -131,6 +131,58 @@ TEST_F(ReferenceSocialTest, FreeTextReachesTheServerExactlyAsTyped) {
     EXPECT_TRUE(seen);
 }
 
+TEST_F(ReferenceSocialTest, TheHubOpensAndClosesTheMailPanelsItRoutes) {
+    RemotePlayer bob(reference_->port(), "bobby_e");
+    ASSERT_TRUE(bob.signIn());
+    ASSERT_TRUE(registerHere("marina_e"));
+    EXPECT_EQ("2", parse(bob.post("messagemanager.php", {{"MessageSubject", "hello"},
+                                                         {"MessageContent", "hi there"},
+                                                         {"MessageType", "1"},
+                                                         {"MessageGiftNum", "0"},
+                                                         {"FriendShipFcp", "1"},
+                                                         {"ReceiverUserName", "marina_e"},
+                                                         {"MessageOperator", "SendMessager"}}))["result"].asString());
+    openLobby();
+    hub_->startDownLoadMessage(true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("1", dynamic_cast<engine::Label*>(lobby_->host->getChildByTag(UserNetWork::kMailCountTag))->getString());
+
+    // The mail button: the mailbox over the dimmed lobby; its close gives the lobby back.
+    tapNode(hub_->tabButton(UserNetWork::kMailTag));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(hub_->isBlocked());
+    engine::Node* close = findButton(lobby_->host, "store_close-on.png");
+    ASSERT_TRUE(close);
+    tapNode(close);
+    EXPECT_FALSE(hub_->isBlocked());
+    EXPECT_FALSE(findButton(lobby_->host, "store_close-on.png"));
+
+    // Write from bob's profile: the mail form; its close gives the lobby back.
+    ASSERT_EQ("bobby_e", stripName(0));
+    tapNode(avatar(0));
+    tapNode(card({OtherInfo::kMailMenuTag, OtherInfo::kWriteTag}));
+    EXPECT_FALSE(hub_->getChildByTag(OtherInfo::kPanelTag));
+    EXPECT_TRUE(hub_->isBlocked());
+    close = findButton(hub_.get(), "store_close-on.png");
+    ASSERT_TRUE(close);
+    tapNode(close);
+    EXPECT_FALSE(hub_->isBlocked());
+
+    // Received gifts from the own profile, and back to the profile.
+    hub_->showOwnInfo();
+    tapNode(card({OwnInfo::kDisplayMenuTag, OwnInfo::kGiftsTag}));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(card({}));
+    close = findButton(hub_.get(), "user_BNcolse.png");
+    ASSERT_TRUE(close);
+    tapNode(close);
+    EXPECT_TRUE(card({}));
+    EXPECT_TRUE(hub_->isBlocked());
+    tapNode(card({info::kStatsMenuTag, info::kCloseTag}));
+    EXPECT_FALSE(hub_->isBlocked());
+    EXPECT_EQ(0, loginSwitches_);
+}
+
 }  // namespace
 }  // namespace socialtest
 

@@ -20,6 +20,7 @@
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "harness/Harness.h"
 #include "social/ScrollShow.h"
 #include "social/UserNetWork.h"
@@ -183,6 +184,16 @@ class SocialFixture : public ::testing::Test {
     engine::Node* avatar(int i) {
         for (engine::Node* menu : hub_->getStrip()->getContentNode()->getChildren())
             if (engine::Node* item = menu->getChildByTag(i); item && dynamic_cast<engine::MenuItem*>(item)) return item;
+        return nullptr;
+    }
+    // The first enabled-or-not menu item under `root` whose normal image is `image`.
+    static engine::Node* findButton(engine::Node* root, const std::string& image) {
+        if (!root) return nullptr;
+        if (auto* item = dynamic_cast<engine::MenuItemSprite*>(root))
+            if (auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage()))
+                if (normal->getImageName() == image) return item;
+        for (engine::Node* child : root->getChildren())
+            if (engine::Node* found = findButton(child, image)) return found;
         return nullptr;
     }
     PlayerInfo* me() const { return data_->getPlayerInfo(); }
