@@ -6,11 +6,13 @@
 #include <thread>
 
 #include "ScriptRunner.h"
+#include "account/Login.h"
+#include "account/LoginScene.h"
 #include "account/PlayerData.h"
-#include "account/SecretStore.h"
+#include "account/Register.h"
 #include "account/ServerRequest.h"
+#include "account/UserLoginDelegate.h"
 #include "app/DeviceInfo.h"
-#include "app/FileOperation.h"
 #include "app/GameScene.h"
 #include "app/SceneControl.h"
 #include "content/DLMRQueue.h"
@@ -43,16 +45,6 @@ namespace {
 PlayMachine::State state_ = PlayMachine::State::Idle;
 std::string failure_;
 
-int randomAvatarNumber() {
-    return static_cast<int>(arc4random_uniform(30)) + 1;
-}
-
-std::string avatarName(int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, n < 10 ? "user_headpic-0%d.png" : "user_headpic-%d.png", n);
-    return name;
-}
-
 void fail(const std::string& why) {
     state_ = PlayMachine::State::Failed;
     failure_ = why;
@@ -62,7 +54,7 @@ void fail(const std::string& why) {
 
 // The sign-in step: a bare scene whose layer sends the request and, on
 // success, hands over to the loading scene.
-class PlayMachineLayer : public engine::Layer {
+class PlayMachineLayer : public engine::Layer, public UserLoginDelegate {
   public:
     ENGINE_CREATE_FUNC(PlayMachineLayer)
     const char* getClassName() const override { return "PlayMachineLayer"; }
@@ -122,76 +114,39 @@ class PlayMachineLayer : public engine::Layer {
         engine::logInfo("play-machine: %d files of machine %d fetched", fetched, mapLevel);
     }
 
+    // The sign-in goes through the login scene's own forms, without their elements.
     void login() {
-        ServerRequest::Options options;
-        options.path = "/kestrel/SlotMachine/login.php";
-        options.body = ServerRequest::buildBody({{"username", user}, {"password", password}});
-        options.tag = "POST test";
-        options.cookieMode = ServerRequest::CookieMode::Store;
-        send(options, [this](int result, const ServerRequest::Reply& reply) {
-            if (result == 4) return signedIn(reply, user, password);
-            if (result == 1) return fail("The username is invalid!");
-            if (result == 2) return fail("The password is invalid!");
-            fail("Server returned an error!");
-        });
+        state_ = PlayMachine::State::SigningIn;
+        Login* form = Login::create();
+        addChild(form);
+        form->initForm(nullptr, this, true);
+        form->goLoginWithUserNameAndPwd(user, password);
     }
 
     void registerGuest() {
         DeviceInfo* device = DeviceInfo::shareDefault();
-        const std::string id = device ? device->getDeviceId() : "";
-        if (id.empty()) return fail("this device has no id to register a guest with");
-        ServerRequest::Options options;
-        options.path = "/kestrel/SlotMachine/register.php";
-        options.body = "&" + ServerRequest::buildBody({{"DeviceID", id},
-                                                       {"userheadepic", avatarName(randomAvatarNumber())},
-                                                       {"username", id},
-                                                       {"password", id},
-                                                       {"userType", "Guest"},
-                                                       {"AppID", "AndroidMarigold"},
-                                                       {"localcountry", device->getCountry()}});
-        options.tag = "POST test";
-        options.cookieMode = ServerRequest::CookieMode::Store;
-        send(options, [this, id](int result, const ServerRequest::Reply& reply) {
-            if (result == 4) return signedIn(reply, id, id);
-            if (result == 9) return fail("You can't register more than 5 account on the same device");
-            fail("Registered failed");
-        });
-    }
-
-    void send(ServerRequest::Options options, std::function<void(int, const ServerRequest::Reply&)> done) {
-        options.read = ServerRequest::Read::Json;
-        ServerRequest::Handlers handlers;
-        handlers.onFailure = [](const engine::HttpResponse&) {
-            fail("the game server did not answer the sign-in at " + ServerRequest::serverBaseURL());
-        };
-        handlers.onReply = [done](const ServerRequest::Reply& reply) {
-            const Json::Value& result = reply.root.isObject() ? reply.root["result"] : Json::Value();
-            int code = -1;
-            if (result.isString()) code = std::atoi(result.asCString());
-            if (result.isIntegral()) code = result.asInt();
-            done(code, reply);
-        };
+        if (!device || device->getDeviceId().empty())
+            return fail("this device has no id to register a guest with");
         state_ = PlayMachine::State::SigningIn;
-        ServerRequest::send(this, options, handlers);
+        Register* form = Register::create();
+        addChild(form);
+        form->initForm(nullptr, this);
+        form->showRegisterView(true);
     }
 
-    void signedIn(const ServerRequest::Reply& reply, const std::string& name, const std::string& secret) {
-        PlayerData* player = PlayerData::sharePlayerData();
-        if (!player || !player->setPlayerInfoPropertyWithJsonArray(reply.body))
-            return fail("the server's sign-in reply holds no player record");
-        const Json::Value& payPal = reply.root["isPayPal"];
-        player->setPayPalOpne(payPal.isString()     ? std::atoi(payPal.asCString())
-                              : payPal.isIntegral() ? payPal.asInt()
-                                                    : 0);
-        engine::UserDefault& settings = engine::UserDefault::shared();
-        settings.setStringForKey("AutoLoginName", name);
-        SecretStore::setProtectedString("AutoLoginPassword", secret);
-        settings.setStringForKey("myhedaPicName", std::to_string(randomAvatarNumber()));
-        settings.flush();
-        PlayerInfo* info = player->getPlayerInfo();
-        FileOperation::setUserInfo(info->getUserName(false), std::to_string(info->getUserGrade()),
-                                   info->getTotalMoney());
-        if (DLMRQueue* queue = DLMRQueue::shareDefault()) queue->start();
+    // The forms have shown their own message by now.
+    void backFromLoginLayerFailed() override { refused(); }
+    void backFromRegisterFailed() override { refused(); }
+    void doneFromRegisterWhenSuccessAndLoginFailed() override { refused(); }
+    void refused() {
+        state_ = PlayMachine::State::Failed;
+        failure_ =
+            "the game server at " + ServerRequest::serverBaseURL() + " refused or did not answer the sign-in";
+        engine::log("play-machine: %s", failure_.c_str());
+    }
+
+    void doneFromRegisterWhenSuccessAndLoginSuccess() override {
+        LoginScene::handOverSignedInPlayer();
         state_ = PlayMachine::State::SignedIn;
         engine::logInfo("play-machine: signed in, opening machine %d", mapLevel);
         if (SceneControl* scenes = SceneControl::shareScene()) scenes->goLoadingScene(mapLevel);

@@ -4,15 +4,14 @@
 
 class ScriptRunner;
 
-// The development and automation way into a machine, until the login scene
-// and the lobby take over: `slotgame --play-machine N [--user NAME --password
-// PW]`. It signs in through the real login request (or, without a name,
-// registers this device's guest account through the real registration
-// request), stores the player's record and the automatic-login settings as a
-// login does, fetches what a login fetches for machine 1 (its probability
-// file and the wheel's; for a machine from 2 up, the files of its folder that
-// the machine list names and that are not here yet), and opens machine N
-// through the loading scene. It
+// The development and automation way straight into a machine, past the
+// lobby: `slotgame --play-machine N [--user NAME --password PW]`. It signs in
+// through the login scene's own login form (or, without a name, its guest
+// registration), run without their elements, so the record, the stored
+// credential and what is handed to the host are exactly a login's. It
+// fetches what a login fetches and machine 1's probability file (for a
+// machine from 2 up, the files of its folder that the machine list names and
+// that are not here yet), and opens machine N through the loading scene. It
 // never plays without the server: a refused or failed sign-in ends in an
 // error.
 //

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "account/LoginScene.h"
 #include "account/MainScene.h"
 #include "account/PlayerData.h"
 #include "app/DeviceInfo.h"
@@ -42,6 +43,8 @@ AppDelegate::AppDelegate() {
 }
 
 AppDelegate::~AppDelegate() {
+    // The login scene's icon and wheel worker may still be fetching.
+    LoginScene::joinWorker();
     playerData_.reset();
     sceneControl_.reset();
     urlTable_.reset();

@@ -14,6 +14,18 @@ size_t countCodePoints(const std::string& s) {
     return n;
 }
 
+// A one-line field cannot show control characters; a pasted tab or escape
+// would only end up invisible in the text.
+std::string withoutControls(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) continue;
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
 // Byte index where the last UTF-8 character of `s` starts.
 size_t lastCharStart(const std::string& s) {
     if (s.empty()) return 0;
@@ -51,7 +63,7 @@ void TextField::show() {
         Label::setString(placeholder_);
         Label::setColor(placeholderColor_);
     } else {
-        Label::setString(secure_ ? std::string(countCodePoints(input_), '*') : input_);
+        Label::setString(secure_ ? std::string(input_.size(), '*') : input_);
         Label::setColor(textColor_);
     }
 }
@@ -85,6 +97,10 @@ size_t TextField::getCharCount() const {
     return countCodePoints(input_);
 }
 
+size_t TextField::getShownCount() const {
+    return secure_ ? input_.size() : countCodePoints(input_);
+}
+
 bool TextField::attachWithIME() {
     if (delegate_ && delegate_->onTextFieldAttachWithIME(this)) return false;
     return TextInput::getInstance()->attach(this);
@@ -105,7 +121,8 @@ void TextField::didDetach() {
     if (delegate_) delegate_->onTextFieldDetachWithIME(this);
 }
 
-void TextField::insertFromKeyboard(const std::string& text) {
+void TextField::insertFromKeyboard(const std::string& typed) {
+    const std::string text = typed == "\n" ? typed : withoutControls(typed);
     if (text.empty()) return;
     if (delegate_ && delegate_->onTextFieldInsertText(this, text.c_str(), text.size())) return;
     if (text == "\n") {
@@ -114,13 +131,18 @@ void TextField::insertFromKeyboard(const std::string& text) {
     }
     std::string add = text;
     if (maxLength_ > 0) {
-        size_t room = maxLength_ > getCharCount() ? maxLength_ - getCharCount() : 0;
-        // Cut at a character boundary so a multi-byte character is never split.
-        size_t bytes = 0, chars = 0;
-        while (bytes < add.size() && chars < room) {
-            ++bytes;
-            while (bytes < add.size() && (static_cast<unsigned char>(add[bytes]) & 0xC0) == 0x80) ++bytes;
-            ++chars;
+        size_t shown = getShownCount();
+        size_t room = maxLength_ > shown ? maxLength_ - shown : 0;
+        // Cut at a character boundary so a multi-byte character is never split;
+        // a masked field shows one "*" per byte, so there a byte is what counts.
+        size_t bytes = 0, used = 0;
+        while (bytes < add.size()) {
+            size_t next = bytes + 1;
+            while (next < add.size() && (static_cast<unsigned char>(add[next]) & 0xC0) == 0x80) ++next;
+            size_t cost = secure_ ? next - bytes : 1;
+            if (used + cost > room) break;
+            used += cost;
+            bytes = next;
         }
         add.resize(bytes);
     }

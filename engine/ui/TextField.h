@@ -10,9 +10,17 @@ namespace engine {
 // A one-field text input drawn as a label: the typed text, or the placeholder
 // in the placeholder colour while empty. attachWithIME() opens the platform
 // keyboard for it (see TextInput); typed text is appended unless the delegate
-// refuses it or it would pass the maximum length (in characters; 0: no limit).
-// The return key detaches the field unless the delegate refuses it. With
-// secure entry on, each character shows as "*".
+// refuses it. The return key detaches the field unless the delegate refuses it.
+//
+// With secure entry on, the typed text is kept apart and the field shows one
+// "*" per byte of it (a multi-byte character shows as several stars, so the
+// mask does not tell what kind of text it hides).
+//
+// The maximum length (0: no limit) counts what the field shows: characters,
+// or the stars of a secure field. A full field refuses an insertion; a longer
+// one (a paste) is cut to the room left, never inside a character. Control
+// characters (below U+0020, and DEL) are dropped from what is typed: a
+// one-line field cannot show them.
 class TextField : public Label {
   public:
     static TextField* create(const std::string& placeholder, const std::string& fontName, float fontSize);
@@ -32,6 +40,8 @@ class TextField : public Label {
     // The colour of typed text (the placeholder keeps its own).
     void setColor(const Color3B& color) override { setTextColor(color); }
     size_t getCharCount() const;
+    // What the maximum length counts: characters, or bytes for a secure field.
+    size_t getShownCount() const;
     size_t getMaxLength() const { return maxLength_; }
     void setMaxLength(size_t characters) { maxLength_ = characters; }
     bool isSecureTextEntry() const { return secure_; }

@@ -211,3 +211,30 @@ TEST(TableView, FilledFromTheTopReusesCellsAndReportsTaps) {
     top = table->cellAtIndex(0)->convertToWorldSpace(Point(0, 45));
     EXPECT_FLOAT_EQ(top.y, 180) << "a short list still starts at the top";
 }
+
+TEST(TextField, SecureFieldShowsAStarPerByteAndTheLimitCountsWhatShows) {
+    harness::Harness h;
+    Scene* scene = Scene::create();
+    TextField* pwd = TextField::create("input password", "Arial", 11);
+    pwd->setSecureTextEntry(true);
+    pwd->setMaxLength(6);
+    scene->addChild(pwd);
+    h.run(scene);
+    ASSERT_TRUE(pwd->attachWithIME());
+    TextInput* input = TextInput::getInstance();
+    input->insertText("a\tb\x7f");  // control characters never arrive
+    input->insertText("\xC3\xA9");   // two bytes, two stars
+    EXPECT_EQ(pwd->getString(), "ab\xC3\xA9");
+    EXPECT_EQ(pwd->Label::getString(), "****");
+    input->insertText("\xE2\x82\xAC");  // three bytes do not fit in the two left
+    input->insertText("cde");           // cut to the room left
+    EXPECT_EQ(pwd->getString(), "ab\xC3\xA9" "cd");
+    EXPECT_EQ(pwd->getShownCount(), 6u);
+    input->insertText("z");
+    EXPECT_EQ(pwd->getString(), "ab\xC3\xA9" "cd");
+    input->deleteBackward();
+    input->deleteBackward();
+    input->deleteBackward();  // the whole two-byte character goes
+    EXPECT_EQ(pwd->getString(), "ab");
+    EXPECT_EQ(pwd->Label::getString(), "**");
+}
