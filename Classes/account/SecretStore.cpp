@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/SaveData.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 
@@ -19,14 +20,44 @@ namespace {
 std::mutex keyMutex;
 std::string keyPathOverride;
 
-bool readKey(const std::string& path, unsigned char* key) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+// Whether `st` is this user's own and nobody else may read or change it.
+bool ownerOnly(const struct stat& st, mode_t others) {
+    return st.st_uid == ::geteuid() && (st.st_mode & others) == 0;
+}
+
+enum class KeyRead { Read, Missing, Refused };
+
+// A key file that is a link, not this user's own, or open to anyone else
+// (its folder writable by others included) may be known or swapped by
+// someone else: it is refused, not used and not replaced.
+KeyRead readKey(const std::string& path, unsigned char* key) {
+    size_t slash = path.rfind('/');
+    struct stat folder {};
+    if (slash != std::string::npos && slash > 0 && ::lstat(path.substr(0, slash).c_str(), &folder) == 0 &&
+        (!S_ISDIR(folder.st_mode) || !ownerOnly(folder, S_IWGRP | S_IWOTH))) {
+        engine::logWarning("SecretStore: the key's folder for %s is not this user's own", path.c_str());
+        return KeyRead::Refused;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT) return KeyRead::Missing;
+        engine::logWarning("SecretStore: refused the key file %s (%s)", path.c_str(),
+                           errno == ELOOP ? "a symbolic link" : "cannot be read");
+        return KeyRead::Refused;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ownerOnly(st, 077)) {
+        ::close(fd);
+        engine::logWarning("SecretStore: refused the key file %s: not this user's own or open to others",
+                           path.c_str());
+        return KeyRead::Refused;
+    }
     ssize_t n = ::read(fd, key, crypto_secretbox_KEYBYTES);
     unsigned char extra;
     bool exact = n == static_cast<ssize_t>(crypto_secretbox_KEYBYTES) && ::read(fd, &extra, 1) == 0;
     ::close(fd);
-    return exact;
+    if (!exact) engine::logWarning("SecretStore: the key file %s is damaged", path.c_str());
+    return exact ? KeyRead::Read : KeyRead::Refused;
 }
 
 bool makeDirectories(const std::string& dir) {
@@ -58,7 +89,7 @@ bool createKey(const std::string& path, unsigned char* key) {
     ::close(fd);
     if (ok && ::link(name.data(), path.c_str()) != 0) ok = false;
     ::unlink(name.data());
-    if (!ok) return readKey(path, key);  // someone else made it first
+    if (!ok) return readKey(path, key) == KeyRead::Read;  // someone else made it first
     return true;
 }
 
@@ -66,8 +97,13 @@ bool deviceKey(unsigned char* key, bool create) {
     if (sodium_init() < 0) return false;
     std::lock_guard<std::mutex> lock(keyMutex);
     std::string path = SecretStore::keyFilePath();
-    if (readKey(path, key)) return true;
-    if (!create) return false;
+    if (path.empty()) {
+        if (create) engine::logWarning("SecretStore: no private folder for the key");
+        return false;
+    }
+    KeyRead read = readKey(path, key);
+    if (read == KeyRead::Read) return true;
+    if (!create || read == KeyRead::Refused) return false;
     if (createKey(path, key)) return true;
     engine::logWarning("SecretStore: cannot create the key file %s", path.c_str());
     return false;
@@ -77,15 +113,13 @@ bool deviceKey(unsigned char* key, bool create) {
 
 std::string SecretStore::keyFilePath() {
     if (!keyPathOverride.empty()) return keyPathOverride;
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.config";
-    } else {
-        base = "/tmp";
-    }
-    return base + "/com.marigold.Game/secret.key";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/com.marigold.Game/secret.key";
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::string(home) + "/.config/com.marigold.Game/secret.key";
+    // No configuration folder: the data directory, the user's own, never a shared one.
+    const std::string& data = engine::FileUtils::getWritablePath();
+    return data.empty() || data[0] != '/' ? std::string() : data + "secret.key";
 }
 
 void SecretStore::setKeyFilePath(const std::string& path) {

@@ -15,8 +15,13 @@
 //
 // Key storage: on the desktop a 32-byte key file "secret.key" in the user's
 // configuration directory, $XDG_CONFIG_HOME/com.marigold.Game (or
-// ~/.config/com.marigold.Game), created readable by its owner only; a phone
-// build keeps the key in the platform keystore behind the same calls.
+// ~/.config/com.marigold.Game), created readable by its owner only; with
+// neither variable set (as an absolute path), in the writable data directory;
+// with no data directory either (or only a relative one), no key, and a secret is not stored at all.
+// A key file that is a symbolic link, someone else's, readable or writable by
+// others, or in a folder others may write to is refused: it is not used, not
+// replaced, and the secret is not stored. A phone build keeps the key in the
+// platform keystore behind the same calls.
 // Nothing here ever logs a secret.
 class SecretStore {
   public:
@@ -29,6 +34,7 @@ class SecretStore {
     static bool unprotect(const std::string& stored, std::string& plain);
     static bool isProtected(const std::string& stored);
 
+    // "" when there is no private place for the key.
     static std::string keyFilePath();
     // Tests point the key file elsewhere; "" returns to the default.
     static void setKeyFilePath(const std::string& path);
