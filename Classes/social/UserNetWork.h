@@ -140,6 +140,14 @@ class UserNetWork : public engine::Layer,
     bool isCurrent(Tab tab) const { return !notCurrent_[static_cast<int>(tab)]; }
     ScrollShow* getStrip() const { return strip_.get(); }
     engine::Sprite* getHostSprite() const { return host_; }
+    // The mail manager (null before the first download) and the reusable mail panels.
+    Message* getMessage() const { return message_.get(); }
+    MessageList* getMessageList() const { return messageList_.get(); }
+    MessageNormal* getMessageNormal() const { return messageNormal_.get(); }
+    MessageGift* getMessageGift() const { return messageGift_.get(); }
+    MessageSendNormal* getMessageSendNormal() const { return messageSendNormal_.get(); }
+    MessageSendGift* getMessageSendGift() const { return messageSendGift_.get(); }
+    SelfGiftList* getSelfGiftList() const { return selfGiftList_.get(); }
     // The tab row's buttons (null: a guest's Friends button).
     engine::MenuItem* tabButton(int tag) const;
 
