@@ -47,7 +47,7 @@ void MusicManager::resumeBgMusic() {
 }
 
 void MusicManager::playEffectMusic(const std::string& path) {
-    if (path.empty()) return;
+    if (path.empty() || !gameSetting::effectFlagForGame()) return;
     engine::SoundPlayer::getInstance()->playEffect(path, false);
 }
 

@@ -8,7 +8,7 @@
 // which prefers the machine's own list and falls back to the packaged one);
 // the effects shared by every machine are played by plain file name.
 //
-// Only background music obeys the settings' music switch; effects always play.
+// Background music obeys the settings' music switch, effects the effects switch.
 // Preloaded sounds stay loaded for the life of the process: the set is small
 // and a machine visited once is usually visited again.
 class MusicManager {
@@ -20,8 +20,8 @@ class MusicManager {
     static void stopBgMusic();
     // Only when the music switch is on.
     static void resumeBgMusic();
-    // Once, no loop, whatever the switch says. An empty path (a key the sound
-    // list lacks) plays nothing.
+    // Once, no loop, when the effects switch is on. An empty path (a key the
+    // sound list lacks) plays nothing.
     static void playEffectMusic(const std::string& path);
 
     // The two music files of the machine being played.

@@ -16,7 +16,8 @@ std::string ServerConfig::usage() {
            "                   [--start-coins N] [--start-chips N] [--coin-gift-level L]\n"
            "                   [--current-version V] [--update-url URL]\n"
            "                   [--paypal 0|1] [--server-value KEY=VALUE]... [--store-key BASE64 | "
-           "--store-key-file FILE]\n";
+           "--store-key-file FILE]\n"
+           "                   [--clock-offset-file FILE]\n";
 }
 
 bool ServerConfig::parse(int argc, char** argv, std::string& error) {
@@ -61,6 +62,8 @@ bool ServerConfig::parse(int argc, char** argv, std::string& error) {
             publicUrl = value;
         else if (opt == "--outbox")
             outboxPath = value;
+        else if (opt == "--clock-offset-file")
+            clockOffsetFile = value;
         else if (opt == "--session-hours") {
             if (!number(n, 1)) return false;
             sessionSeconds = n * 3600;

@@ -17,6 +17,9 @@ struct ServerConfig {
     std::string publicUrl;   // empty: "http://" + listen + ":" + port
     std::string outboxPath;  // empty: dbPath + ".outbox"
     long long sessionSeconds = 24 * 3600;
+    // Testing timed rewards: a file holding how many seconds the server's clock
+    // runs ahead of the system clock, read afresh whenever the time is taken.
+    std::string clockOffsetFile;
     PasswordHasher::Strength hashStrength = PasswordHasher::Strength::Interactive;
     bool fullSync = false;
     int threads = 128;

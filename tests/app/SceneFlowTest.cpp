@@ -292,6 +292,14 @@ TEST_F(SceneFlowTest, ForegroundInTheLobbyRefreshesThePlayerUnlessTheStoreIsOpen
     h_.frames(1);
     auto* lobby = dynamic_cast<MainScene*>(h_.find({MainScene::kLayerTag}));
     ASSERT_NE(lobby, nullptr);
+    // The lobby's own refresh on opening ends first.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return lobby->getWaitingView() == nullptr; }));
+    auto commits = [&] {
+        size_t n = 0;
+        for (const auto& seen : server_->seen()) n += seen.path == PlayerData::kUpdatePath;
+        return n;
+    };
+    const size_t opening = commits();
 
     PlayerData::sharePlayerData()->setIsShopLayer(true);
     app_->applicationDidEnterBackground();
@@ -303,10 +311,9 @@ TEST_F(SceneFlowTest, ForegroundInTheLobbyRefreshesThePlayerUnlessTheStoreIsOpen
     app_->applicationWillEnterForeground();
     ASSERT_NE(lobby->getWaitingView(), nullptr);
     EXPECT_EQ(lobby->getWaitingView()->getZOrder(), MainScene::kWaitingViewZOrder);
-    ASSERT_TRUE(server_->waitForRequests(1, std::chrono::seconds(5)));
     bool committed = false;
     for (int i = 0; i < 500 && !committed; ++i) {
-        for (const auto& seen : server_->seen()) committed |= seen.path == PlayerData::kUpdatePath;
+        committed = commits() > opening;
         if (!committed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(committed);

@@ -1,9 +1,11 @@
 #include "harness/Harness.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
@@ -72,6 +74,16 @@ void Harness::frame(float dt) {
 void Harness::frames(int count) {
     const float dt = static_cast<float>(director()->getAnimationInterval());
     for (int i = 0; i < count; ++i) frame(dt);
+}
+
+bool Harness::framesUntil(const std::function<bool()>& done, double realSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void Harness::step(float seconds) {

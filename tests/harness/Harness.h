@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -51,6 +52,9 @@ class Harness {
     void frames(int count);
     // One frame of an arbitrary length.
     void frame(float dt);
+    // Frames of the frame interval, with a millisecond of real time between
+    // them for sockets and workers, until `done` (true) or `realSeconds` pass (false).
+    bool framesUntil(const std::function<bool()>& done, double realSeconds = 20);
 
     // Touches in design points; each delivers the events and then runs one frame.
     void tap(float x, float y);

@@ -38,13 +38,7 @@ namespace {
 
 // Frames of 1/60 s while real time passes (replies come from a real socket).
 bool pumpUntil(harness::Harness& h, const std::function<bool()>& done, double seconds = 20) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        h.frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return h.framesUntil(done, seconds);
 }
 
 std::string text(engine::Node* parent, int tag) {
