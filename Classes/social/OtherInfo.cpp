@@ -147,10 +147,7 @@ void OtherInfo::addFriendClicked() {
                                              {"MessageOperator", "SendMessager"},
                                              {"MessageExpenses", "0"}});
     options.tag = "POST test";
-    ServerRequest::Handlers handlers;
-    handlers.onFailure = [this](const engine::HttpResponse&) { stopWaiting(); };
-    handlers.onUnreadable = [this] { stopWaiting(); };
-    handlers.onExpired = [this] { stopWaiting(); };
+    ServerRequest::Handlers handlers = waitingHandlers();
     handlers.onReply = [this](const ServerRequest::Reply& reply) {
         stopWaiting();
         if (reply.result == "2") {
@@ -168,10 +165,7 @@ void OtherInfo::removeFriendClicked() {
     options.path = kFriendPath;
     options.body = ServerRequest::buildBody({{"operateType", "delfriend"}, {"ReceiverUserName", name_}});
     options.tag = "POST test";
-    ServerRequest::Handlers handlers;
-    handlers.onFailure = [this](const engine::HttpResponse&) { stopWaiting(); };
-    handlers.onUnreadable = [this] { stopWaiting(); };
-    handlers.onExpired = [this] { stopWaiting(); };
+    ServerRequest::Handlers handlers = waitingHandlers();
     handlers.onReply = [this](const ServerRequest::Reply& reply) {
         if (reply.result != "2" || !friendDownload_) {
             stopWaiting();
@@ -193,6 +187,15 @@ void OtherInfo::calledWhenDownloadPlayerInfoFinished(engine::Array* /*players*/,
 
 void OtherInfo::calledWhenDownloadPlayerInfoFiled() {
     stopWaiting();
+}
+
+// Every ending but a reply the caller reads only takes the waiting view down.
+ServerRequest::Handlers OtherInfo::waitingHandlers() {
+    ServerRequest::Handlers handlers;
+    handlers.onFailure = [this](const engine::HttpResponse&) { stopWaiting(); };
+    handlers.onUnreadable = [this] { stopWaiting(); };
+    handlers.onExpired = [this] { stopWaiting(); };
+    return handlers;
 }
 
 void OtherInfo::startWaiting() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "account/ServerRequest.h"
 #include "content/DownLoadPlayerDelegate.h"
 #include "engine/base/RefPtr.h"
 #include "social/OtherInfoDelegate.h"
@@ -65,6 +66,7 @@ class OtherInfo : public info, public DownLoadPlayerDelegate {
 
   private:
     bool guestPrompted();
+    ServerRequest::Handlers waitingHandlers();
     void startWaiting();
     void stopWaiting();
 

@@ -194,18 +194,22 @@ void OwnInfo::headPicClicked(int number) {
     setHeadPic(pickedHeadPic_.c_str());
 }
 
-void OwnInfo::backClicked() {
-    if (!editing_) return;
-    editing_ = false;
-    setStatsEnabled(true);
-    removeEditExtras();
-    pickedHeadPic_.clear();
+void OwnInfo::showStoredValues() {
     setHeadPic(nullptr);
     setSignature(nullptr, false);
     setAge(nullptr, false);
     setLocation(nullptr, false);
     showEmail(email_, false);
     showDisplayExtras(male_);
+}
+
+void OwnInfo::backClicked() {
+    if (!editing_) return;
+    editing_ = false;
+    setStatsEnabled(true);
+    removeEditExtras();
+    pickedHeadPic_.clear();
+    showStoredValues();
 }
 
 void OwnInfo::okClicked() {
@@ -257,12 +261,7 @@ void OwnInfo::changeSuccessForPlayerData() {
     saving_ = false;
     pickedHeadPic_.clear();
     readOwnData();
-    setHeadPic(nullptr);
-    setSignature(nullptr, false);
-    setAge(nullptr, false);
-    setLocation(nullptr, false);
-    showEmail(email_, false);
-    showDisplayExtras(male_);
+    showStoredValues();
     stopWaiting();
 }
 

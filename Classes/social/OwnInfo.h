@@ -72,6 +72,8 @@ class OwnInfo : public info, public PlayerDataChangeDelegate {
 
   private:
     void readOwnData();
+    // The card in display mode from the stored record.
+    void showStoredValues();
     void showDisplayExtras(bool male);
     void removeDisplayExtras();
     void showEmail(const std::string& text, bool editable);
