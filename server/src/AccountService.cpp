@@ -106,6 +106,8 @@ void AccountService::verifyAgainstNobody(const std::string& password) {
 ServiceReply AccountService::login(const ServiceRequest& request) {
     const std::string name = request.form.get("username");
     const std::string password = request.form.get("password");
+    // Too many failures for this name or from this address: not judged at all.
+    if (!ctx_.loginThrottle.allows(name, request.peer, ctx_.now())) return ServiceReply::json("10");
     PlayerRecord player;
     bool found = false;
     if (!name.empty()) {
@@ -114,10 +116,15 @@ ServiceReply AccountService::login(const ServiceRequest& request) {
     }
     if (!found) {
         verifyAgainstNobody(password);
+        ctx_.loginThrottle.failed(name, request.peer, ctx_.now());
         return ServiceReply::json("1");
     }
     // The hash is checked outside the lock: it takes tens of milliseconds by design.
-    if (!ctx_.hasher.verify(player.passwordHash, password)) return ServiceReply::json("2");
+    if (!ctx_.hasher.verify(player.passwordHash, password)) {
+        ctx_.loginThrottle.failed(name, request.peer, ctx_.now());
+        return ServiceReply::json("2");
+    }
+    ctx_.loginThrottle.succeeded(name);
     return signedIn(player);
 }
 

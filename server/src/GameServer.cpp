@@ -139,6 +139,7 @@ void GameServer::post(const std::string& path, Handler handler) {
                 request.form = FormBody::parse(body);
                 request.token = SessionStore::tokenFromCookieHeader(req.get_header_value("Cookie"));
                 request.args = req.get_param_value("args");
+                request.peer = req.remote_addr;
                 r = handler(request);
             } catch (const std::exception& e) {
                 // Storage trouble: the device treats a non-200 as a failed

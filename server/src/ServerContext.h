@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/src/Database.h"
+#include "server/src/LoginThrottle.h"
 #include "server/src/MachineCatalog.h"
 #include "server/src/PasswordHasher.h"
 #include "server/src/ServerConfig.h"
@@ -21,6 +22,7 @@ struct ServerContext {
     std::mutex dbMutex;
     MachineCatalog catalog;
     PasswordHasher hasher;
+    LoginThrottle loginThrottle;
     std::mutex outboxMutex;
     // Seconds since the epoch; tests replace it to move time.
     std::function<double()> clock;

@@ -6,11 +6,13 @@
 namespace slotserver {
 
 // A request as the services see it: the parsed form, the session token from
-// the cookie (possibly empty) and the URL's "args" value.
+// the cookie (possibly empty), the URL's "args" value and the client's address.
 struct ServiceRequest {
     FormBody form;
     std::string token;
     std::string args;
+    // The client's address as the connection shows it.
+    std::string peer;
 };
 
 }  // namespace slotserver
