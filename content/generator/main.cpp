@@ -387,7 +387,11 @@ Canvas drawImage(const std::string& name, int w, int h) {
         if (w > 60) label(c, name, h / 2.0f, textSize);
         return c;
     }
-    if (l.find("light") != std::string::npos || l.find("glow") != std::string::npos ||
+    // Idle lights of the bonus boxes ("sg00n", "boxNsg0n") and machine 1's
+    // bonus-screen glow ("HL00n") lie over the boxes: they shine, they do not cover.
+    bool boxLight = l.rfind("sg00", 0) == 0 || l.rfind("hl00", 0) == 0 ||
+                    (l.rfind("box", 0) == 0 && l.find("sg") != std::string::npos);
+    if (boxLight || l.find("light") != std::string::npos || l.find("glow") != std::string::npos ||
         l.rfind("win_000", 0) == 0 || l.find("ghao") != std::string::npos) {
         Rgba col = hue(hh, 0.5f, 1.0f);
         for (int j = 0; j < h; ++j)
@@ -415,7 +419,9 @@ Canvas drawImage(const std::string& name, int w, int h) {
                 float dx = i + 0.5f - w / 2.0f, dy = j + 0.5f - h / 2.0f;
                 float d = std::hypot(dx, dy);
                 if (d > r) continue;
-                int seg = int((std::atan2(dy, dx) + float(M_PI)) / (2 * float(M_PI)) * 12) % 12;
+                // Segments are centred on the labels, the first straight up.
+                float turn = (std::atan2(dy, dx) + float(M_PI) + float(M_PI) / 12) / (2 * float(M_PI));
+                int seg = int(turn * 12) % 12;
                 c.blend(i, j, hue(unsigned(seg) * 30, 0.7f, 0.95f), std::min(1.0f, r - d + 0.5f));
             }
         label(c, name, h / 2.0f, 28);
