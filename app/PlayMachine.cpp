@@ -35,10 +35,16 @@
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/ui/Menu.h"
+#include "bonus/SmallGames.h"
+#include "bonus/WheelGameLayer.h"
+#include "screen/BoostersLayer.h"
+#include "screen/RulesInfoLayer.h"
+#include "screen/SmallGameMessageTip.h"
 #include "screen/UserInterfaceController.h"
 #include "screen/UserInterfaceLayer.h"
 #include "screen/UserInterfaceTopLayer.h"
 #include "slot/GameInfo.h"
+#include "slot/TurnAnimation.h"
 
 namespace {
 
@@ -180,6 +186,13 @@ std::string labelText(engine::Node* parent, int tag) {
     return label ? label->getString() : "";
 }
 
+void tapAt(const engine::Point& at) {
+    engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
+    touches->touchBegan(0, at);
+    touches->touchEnded(0, at);
+    ScriptRunner::advance(1.0f / 60.0f);
+}
+
 void tap(engine::Node* node) {
     engine::Point centre(node->getContentSize().width / 2, node->getContentSize().height / 2);
     engine::Point at = node->convertToWorldSpace(centre);
@@ -187,6 +200,141 @@ void tap(engine::Node* node) {
     touches->touchBegan(0, at);
     touches->touchEnded(0, at);
     ScriptRunner::advance(1.0f / 60.0f);
+}
+
+GameInfo* gameInfo() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running) return nullptr;
+    for (engine::Node* child : running->getChildren()) {
+        auto* game = dynamic_cast<GameScene*>(child);
+        if (game && game->GetGameInfo()) return static_cast<GameInfo*>(game->GetGameInfo());
+    }
+    return nullptr;
+}
+
+bool shot(ScriptRunner& shots, const std::string& dir, const char* name, std::string& error) {
+    if (!shots.screenshot(dir + name, error)) return false;
+    std::printf("slotgame: wrote %s%s\n", dir.c_str(), name);
+    return true;
+}
+
+// The screen's buttons that are off, for the report after each panel.
+std::string disabledButtons(UserInterfaceController* ui) {
+    std::string off;
+    for (engine::Menu* menu : {ui->getPanel()->getMenu(), ui->getTopBar()->getMenu()}) {
+        for (engine::Node* child : menu->getChildren()) {
+            auto* item = dynamic_cast<engine::MenuItem*>(child);
+            if (item && !item->isEnabled()) off += " " + std::to_string(item->getTag());
+        }
+    }
+    return off;
+}
+
+// A bonus game the last spin opened, played box by box from box 1 until the empty one.
+bool playBonusGame(GameInfo* game, ScriptRunner& shots, const std::string& dir, std::string& error) {
+    if (!pumpUntil([game] { return game->getSmallGames() != nullptr; }, 30)) {
+        error = "the bonus game did not open";
+        return false;
+    }
+    SmallGames* bonus = game->getSmallGames();
+    ScriptRunner::advance(1.0f);
+    if (!shot(shots, dir, "bonus.png", error)) return false;
+    const double before = std::atof(PlayerData::sharePlayerData()->getPlayerInfo()->getTotalMoney().c_str());
+    for (int box = 1; box <= SmallGames::kBoxes && !bonus->isOver(); ++box) {
+        engine::Rect r = bonus->getBoxRect(box);
+        tapAt(engine::Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2));
+        ScriptRunner::advance(0.5f);
+    }
+    ScriptRunner::advance(1.0f);
+    if (!shot(shots, dir, "bonus-open.png", error)) return false;
+    if (!pumpUntil([bonus] { return bonus->getEndPanel() != nullptr; }, 30)) {
+        error = "the bonus credit did not come back";
+        return false;
+    }
+    ScriptRunner::advance(0.5f);
+    if (!shot(shots, dir, "bonus-end.png", error)) return false;
+    const double after = std::atof(PlayerData::sharePlayerData()->getPlayerInfo()->getTotalMoney().c_str());
+    std::printf("slotgame: bonus game: multiplier %d, win %.2f, server balance %.2f -> %.2f\n",
+                bonus->getTotalMultiple(), static_cast<double>(bonus->getWin()), before, after);
+    engine::Node* back = bonus->getEndPanel()->getChildByTag(SmallGameMessageTip::kBackgroundTag);
+    back = back ? back->getChildByTag(SmallGameMessageTip::kMenuTag) : nullptr;
+    back = back ? back->getChildByTag(SmallGameMessageTip::kBackTag) : nullptr;
+    if (!back) {
+        error = "the bonus game's end panel has no back button";
+        return false;
+    }
+    tap(back);
+    if (!pumpUntil([game] { return game->getSmallGames() == nullptr; }, 10)) {
+        error = "the bonus game did not close";
+        return false;
+    }
+    return true;
+}
+
+// The wheel from the top bar: one spin at the first stake, then closed.
+bool demoWheel(GameInfo* game, ScriptRunner& shots, const std::string& dir, std::string& error) {
+    UserInterfaceController* ui = game->getUIController();
+    tap(ui->getTopBar()->getMenu()->getChildByTag(UserInterfaceTopLayer::BtnWheel));
+    auto* wheel = dynamic_cast<WheelGameLayer*>(game->getChildByTag(GameInfo::TagWheel));
+    if (!wheel) {
+        error = "the wheel button opened no wheel";
+        return false;
+    }
+    ScriptRunner::advance(0.5f);
+    if (!shot(shots, dir, "wheel.png", error)) return false;
+    PlayerInfo* info = PlayerData::sharePlayerData()->getPlayerInfo();
+    const int chips = info->getCherry();
+    tap(wheel->getButton(WheelGameLayer::BtnSpin));
+    if (wheel->isSpinning()) {
+        ScriptRunner::advance(4.0f);
+        if (!shot(shots, dir, "wheel-turning.png", error)) return false;
+        if (!pumpUntil([wheel] { return !wheel->isSpinning(); }, 30)) {
+            error = "the wheel did not stop";
+            return false;
+        }
+        ScriptRunner::advance(0.5f);
+        if (!shot(shots, dir, "wheel-stopped.png", error)) return false;
+        std::printf("slotgame: wheel: segment %d at stake %d, chips %d -> %d, server balance %s\n",
+                    wheel->getSegment(), wheel->getStake(), chips, info->getCherry(),
+                    info->getTotalMoney().c_str());
+    } else {
+        std::printf("slotgame: wheel: %d chips do not cover the stake\n", chips);
+        if (!shot(shots, dir, "wheel-no-chips.png", error)) return false;
+        return true;
+    }
+    tap(wheel->getButton(WheelGameLayer::BtnClose));
+    if (game->getChildByTag(GameInfo::TagWheel)) {
+        error = "the wheel's close button left it open";
+        return false;
+    }
+    return true;
+}
+
+bool demoBoostersAndRules(UserInterfaceController* ui, ScriptRunner& shots, const std::string& dir,
+                          std::string& error) {
+    tap(ui->getPanel()->getMenu()->getChildByTag(UserInterfaceLayer::BtnBoosters));
+    BoostersLayer* boosters = ui->getBoostersLayer();
+    if (!boosters->getParent()) {
+        error = "the boosters button opened no panel";
+        return false;
+    }
+    ScriptRunner::advance(0.5f);
+    if (!shot(shots, dir, "boosters.png", error)) return false;
+    tap(boosters->getButton(BoostersLayer::BtnClose));
+
+    tap(ui->getPanel()->getMenu()->getChildByTag(UserInterfaceLayer::BtnPayTable));
+    RulesInfoLayer* rules = ui->getRulesLayer();
+    if (!rules) {
+        error = "the pay-table button opened no rules pages";
+        return false;
+    }
+    ScriptRunner::advance(0.5f);
+    if (!shot(shots, dir, "rules.png", error)) return false;
+    tap(rules->getButton(RulesInfoLayer::BtnNext));
+    ScriptRunner::advance(0.2f);
+    if (!shot(shots, dir, "rules-2.png", error)) return false;
+    tap(rules->getButton(RulesInfoLayer::BtnReturn));
+    return true;
 }
 
 }  // namespace
@@ -230,6 +378,7 @@ bool PlayMachine::runHeadlessDemo(ScriptRunner& shots, const std::string& dir, i
     if (!shots.screenshot(dir + "idle.png", error)) return false;
     std::printf("slotgame: wrote %sidle.png\n", dir.c_str());
 
+    bool won = false;
     for (int spin = 1; spin <= spins; ++spin) {
         UserInterfaceController* ui = screen();
         if (!ui) {
@@ -268,9 +417,32 @@ bool PlayMachine::runHeadlessDemo(ScriptRunner& shots, const std::string& dir, i
             ScriptRunner::advance(2.0f);
             std::printf("slotgame: balance label %s\n",
                         labelText(ui->getTopBar(), UserInterfaceTopLayer::TagTotalMoney).c_str());
-            return true;
+            won = true;
         }
+        GameInfo* game = gameInfo();
+        if (game && game->getGameResultController()->getSmallGameFlag() &&
+            game->GetTurnAnimation()->isShownStop() && !playBonusGame(game, shots, dir, error))
+            return false;
+        if (won) break;
     }
-    std::printf("slotgame: no win in %d spins\n", spins);
+    if (!won) std::printf("slotgame: no win in %d spins\n", spins);
+
+    // The panels of the slot screen, each entered and left by its buttons.
+    GameInfo* game = gameInfo();
+    if (!game) {
+        error = "the slot screen went away";
+        return false;
+    }
+    UserInterfaceController* ui = game->getUIController();
+    // The win presentation may still hold the buttons; it gives them back within seconds.
+    pumpUntil([ui] { return disabledButtons(ui).empty(); }, 10);
+    if (!demoWheel(game, shots, dir, error) || !demoBoostersAndRules(ui, shots, dir, error)) return false;
+    const std::string off = disabledButtons(ui);
+    std::printf("slotgame: after the panels the screen's buttons are %s\n",
+                off.empty() ? "all enabled" : ("off:" + off).c_str());
+    if (!off.empty()) {
+        error = "buttons left off after the panels:" + off;
+        return false;
+    }
     return true;
 }

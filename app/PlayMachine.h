@@ -37,7 +37,11 @@ class PlayMachine {
     // The headless demo: waits for the machine, then presses the real Spin
     // button until a spin wins (at most `spins` presses), writing idle.png,
     // spinning.png, win.png (all winning lines) and win-line.png (one line
-    // framed, with its sparks) into `dir`. False with `error` when the game
-    // could not be reached or a picture could not be written.
+    // framed, with its sparks) into `dir`; a bonus game a spin opens is played
+    // box by box (bonus*.png). Then the wheel (one spin), the boosters panel
+    // and the rules pages are opened and closed by their buttons, with
+    // pictures of each. False with `error` when the game could not be
+    // reached, a panel did not open or close, a button of the screen stayed
+    // off, or a picture could not be written.
     static bool runHeadlessDemo(ScriptRunner& shots, const std::string& dir, int spins, std::string& error);
 };

@@ -362,14 +362,21 @@ void SmallGames::openPrize(int index) {
     }
     MusicManager::playEffectMusic("moneybox.ogg");
 
+    engine::RefPtr<engine::Sprite> light;
     std::string lightPath = own("bonus2-light.png");
     if (!lightPath.empty()) {
-        light_ = engine::Sprite::create(lightPath);
-        light_->setPosition(centreOf(box));
-        light_->setVisible(false);
-        box->addChild(light_.get(), 2);
-    } else {
-        light_ = nullptr;
+        light = engine::Sprite::create(lightPath);
+        light->setPosition(centreOf(box));
+        light->setVisible(false);
+        box->addChild(light.get(), 2);
+    }
+    engine::RefPtr<engine::Sprite> shownCard;
+    if (!cardImage_.empty()) {
+        shownCard = engine::Sprite::create(cardImage_);
+        shownCard->setPosition(centreOf(box));
+        shownCard->setScale(0.2f);
+        shownCard->setVisible(false);
+        box->addChild(shownCard.get(), 3);
     }
 
     const std::string prefix = "BOX-0" + std::to_string(index + 1) + "-0";
@@ -382,32 +389,22 @@ void SmallGames::openPrize(int index) {
             steps.push_back(engine::Animate::create(frameSeries("bz200", "bz20", 0.08f)));
             steps.push_back(engine::DelayTime::create(0.6f));
         }
-        steps.push_back(engine::CallFunc::create([this] { showPrize(); }));
+        steps.push_back(engine::CallFunc::create([this, light, shownCard] { showPrize(light.get(), shownCard.get()); }));
         box->runAction(engine::Sequence::createWithActions(steps));
-    }
-
-    if (!cardImage_.empty()) {
-        card_ = engine::Sprite::create(cardImage_);
-        card_->setPosition(centreOf(box));
-        card_->setScale(0.2f);
-        card_->setVisible(false);
-        box->addChild(card_.get(), 3);
-    } else {
-        card_ = nullptr;
     }
 }
 
-void SmallGames::showPrize() {
-    if (light_ && light_->getParent()) {
-        light_->setVisible(true);
-        light_->runAction(engine::Sequence::create(engine::RotateBy::create(3.0f, 360.0f),
-                                                   engine::RemoveSelf::create(), nullptr));
+void SmallGames::showPrize(engine::Sprite* light, engine::Sprite* card) {
+    if (light && light->getParent()) {
+        light->setVisible(true);
+        light->runAction(engine::Sequence::create(engine::RotateBy::create(3.0f, 360.0f),
+                                                  engine::RemoveSelf::create(), nullptr));
     }
-    if (card_ && card_->getParent()) {
-        card_->setVisible(true);
-        card_->runAction(engine::Sequence::create(engine::ScaleBy::create(0.2f, 6.0f),
-                                                  engine::DelayTime::create(2.8f), engine::RemoveSelf::create(),
-                                                  nullptr));
+    if (card && card->getParent()) {
+        card->setVisible(true);
+        card->runAction(engine::Sequence::create(engine::ScaleBy::create(0.2f, 6.0f),
+                                                 engine::DelayTime::create(2.8f), engine::RemoveSelf::create(),
+                                                 nullptr));
     }
     char text[16];
     std::snprintf(text, sizeof text, "%d", totalMultiple_);

@@ -36,6 +36,10 @@ class Sprite;
 //   usably takes machine 1's place for that box (three over three), so the game
 //   can always be played to its end. Idle-light positions are used only when
 //   every box has one.
+// - Each prize display shows the light and card of its own box. Boxes opened
+//   quickly one after another each show their card once; displays that all
+//   acted on the latest box would scale its card by 6 once per box (to 260
+//   times its size after four) and leave the earlier cards hidden.
 // - A bonus symbol count outside 3 to 5 has no prize table: prize cards add
 //   nothing and show no card (the server pays nothing for it either).
 // - The credit: a transfer that fails is sent again every kRetrySeconds until
@@ -110,7 +114,7 @@ class SmallGames : public engine::Layer, public PlayerDataChangeDelegate, public
     void openBox(int index);
     void openPrize(int index);
     void openEmpty(int index);
-    void showPrize();
+    void showPrize(engine::Sprite* light, engine::Sprite* card);
     void gameOver();
     void sendCredit();
     void leave();
@@ -129,10 +133,6 @@ class SmallGames : public engine::Layer, public PlayerDataChangeDelegate, public
     std::array<engine::Sprite*, kBoxes> overlays_{};
     engine::Label* totalLabel_ = nullptr;
     engine::Sprite* decoration_ = nullptr;
-    // The last opened box's decorations; kept alive so a display that runs
-    // after another one removed them acts on nothing.
-    engine::RefPtr<engine::Sprite> light_;
-    engine::RefPtr<engine::Sprite> card_;
     engine::RefPtr<engine::Sprite> gameOverCard_;
     SmallGameMessageTip* endPanel_ = nullptr;
     bool over_ = false;

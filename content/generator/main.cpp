@@ -446,7 +446,9 @@ Canvas drawImage(const std::string& name, int w, int h) {
         c.fillRoundRect(3, 3, w - 6, h - 6, std::min(w, h) / 4 - 2, fill);
         if (pressed) c.frameRect(6, 6, w - 12, h - 12, 2, Rgba{255, 255, 255, 200});
     } else {
-        c.fillRoundRect(0, 0, w, h, 12, hue(hh, 0.5f, 0.35f, 230));
+        // A rules page hides the reels behind it; other panels let them show a little.
+        const bool page = l.rfind("rules_page", 0) == 0;
+        c.fillRoundRect(0, 0, w, h, 12, hue(hh, 0.5f, 0.35f, page ? 255 : 230));
         c.frameRect(0, 0, w, h, 3, hue(hh, 0.6f, 0.9f));
     }
     if (frame >= 0 && !namedButton && l.find("bg") == std::string::npos) {

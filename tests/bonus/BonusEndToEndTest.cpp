@@ -1,0 +1,198 @@
+// The bonus game and the wheel against the reference server on loopback: a
+// guest signs in through the real registration request, a spin with three
+// bonus symbols is accepted, the bonus game is played by taps, then the wheel
+// is opened from the top bar and spun.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BonusFixture.h"
+#include "bonus/SmallGames.h"
+#include "bonus/WheelGameLayer.h"
+#include "engine/render/SurfaceRenderer.h"
+#include "engine/render/TtfRasterizer.h"
+#include "screen/SmallGameMessageTip.h"
+#include "slot/IconObject.h"
+#include "slot/TurnAnimation.h"
+#include "support/ReferenceServer.h"
+
+#ifdef SLOT_SERVER_EXE
+
+namespace {
+
+class BonusEndToEndTest : public BonusFixture {
+  protected:
+    void SetUp() override {
+        BonusFixture::SetUp();
+        // Drawn for real when GL ES is available, so the run leaves screenshots to look at.
+        surface_ = engine::SurfaceRenderer::create(480, 320, 2.0f);
+        if (surface_) {
+            engine::Director* d = engine::Director::getInstance();
+            d->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ShowAll);
+            d->setContentScaleFactor(2.0f);
+            d->setFrameSize(960, 640);
+            d->setRenderer(surface_.get());
+            engine::TextRasterizer::install(&text_);
+        }
+        const std::string bin = SLOT_BINARY_DIR;
+        server_ = std::make_unique<testsupport::ReferenceServer>(
+            SLOT_SERVER_EXE, "--content " + bin + "/content/server --package " + bin + "/content/package");
+        ASSERT_TRUE(server_->running());
+        useServer(server_->url());
+        // The wheel's table, as the login scene's download leaves it.
+        std::filesystem::copy_file(bin + "/content/server/WheelProbability.plist",
+                                   h_.dataDir() + "MapResource/WheelProbability.plist");
+        bool signedIn = false;
+        ServerRequest::Options options;
+        options.path = "/kestrel/SlotMachine/register.php";
+        options.body = ServerRequest::buildBody({{"userType", "Guest"}, {"DeviceID", "bonus-e2e-device-1"}});
+        options.tag = "Register";
+        options.cookieMode = ServerRequest::CookieMode::Store;
+        ServerRequest::Handlers handlers;
+        handlers.onReply = [&](const ServerRequest::Reply& reply) {
+            signedIn = reply.result == "4" && player_->setPlayerInfoPropertyWithJsonArray(reply.body);
+        };
+        ServerRequest::send(nullptr, options, handlers);
+        ASSERT_TRUE(runUntil([&] { return signedIn; }));
+    }
+
+    void TearDown() override {
+        if (surface_) {
+            h_.run(engine::Scene::create());
+            engine::Director::getInstance()->setRenderer(nullptr);
+            engine::TextRasterizer::install(nullptr);
+        }
+        SpinFixture::TearDown();
+    }
+
+    void shot(const std::string& name) {
+        if (!surface_) return;
+        const std::string dir = std::string(SLOT_BINARY_DIR) + "/bonus-screens";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(surface_->writePng(dir + "/" + name + ".png"));
+    }
+
+    double balance() const { return std::atof(player_->getPlayerInfo()->getTotalMoney().c_str()); }
+
+    // Commits what is queued and waits for the server's record; the result it answered.
+    std::string commitAndWait() {
+        struct Listener : PlayerDataChangeDelegate {
+            std::string result;
+            void changeSuccessForPlayerData() override { result = "applied"; }
+            void changeFaildForPlayerData() override { result = "failed"; }
+            void changeRefusedForPlayerData() override { result = "refused"; }
+        } listener;
+        player_->addPlayerChangeDelegate(&listener);
+        player_->commitUpdateRequest();
+        runUntil([&] { return !listener.result.empty(); });
+        player_->removePlayerChangeDelegate();
+        return listener.result;
+    }
+
+    std::unique_ptr<testsupport::ReferenceServer> server_;
+    std::unique_ptr<engine::SurfaceRenderer> surface_;
+    engine::TtfRasterizer text_;
+};
+
+engine::Array* window(const std::vector<std::vector<IconNumber>>& columns, IconManager* icons) {
+    engine::Array* w = engine::Array::create();
+    for (const auto& column : columns) {
+        engine::Array* c = engine::Array::create();
+        for (IconNumber n : column) {
+            IconObject* icon = IconObject::create();
+            icons->createIconObject(n, icon);
+            icon->setNumber(n);
+            c->addObject(icon);
+        }
+        w->addObject(c);
+    }
+    return w;
+}
+
+TEST_F(BonusEndToEndTest, ABonusGameAndAWheelSpinCreditTheServersBalance) {
+    GameInfo* game = enterMachine(1);
+    ASSERT_NE(game, nullptr);
+    UserInterfaceController* ui = game->getUIController();
+    ui->getInputData()->setLines(25);
+    ui->getInputData()->setBets(1.0f);
+    ui->getLinesRulesData()->addLinesRules(25);
+
+    // A spin whose window holds three bonus symbols and no line win.
+    ui->disabeUIBTN(true);
+    game->startTurn();
+    game->handleResult(window({{Icon1, Icon4, Icon7},
+                               {Icon2, IconBonus, Icon5},
+                               {Icon3, IconBonus, Icon6},
+                               {Icon4, IconBonus, Icon8},
+                               {Icon9, Icon8, Icon2}},
+                              game->getGameResultController()->getIconManager()));
+    TurnAnimation* reels = game->GetTurnAnimation();
+    ASSERT_TRUE(runUntil([reels] { return !reels->isSpinning(); }));
+    ASSERT_TRUE(reels->isShownStop());
+    // Once the reels rest the draws are the deck's: the prizes lie in boxes 1 to 4.
+    useDraws({2, 2, 2, 2, 0, 0});
+    ASSERT_TRUE(runUntil([game] { return game->getSmallGames() != nullptr; }, std::chrono::seconds(30)));
+    const double afterSpin = balance();
+    SmallGames* bonus = game->getSmallGames();
+    EXPECT_EQ(3, bonus->getBonusSymbolCount());
+    h_.step(0.5f);
+    shot("bonus-closed");
+    for (int box : {1, 2, 3, 4, 5}) {
+        engine::Rect r = bonus->getBoxRect(box);
+        h_.tap(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+        h_.step(0.4f);
+    }
+    h_.step(0.6f);
+    shot("bonus-open");
+    ASSERT_TRUE(runUntil([bonus] { return bonus->getEndPanel() != nullptr; }));
+    h_.step(0.5f);
+    shot("bonus-end");
+    EXPECT_EQ(14, bonus->getTotalMultiple());
+    // 25 lines at 1: the server pays 25 x 14 on top of what the spin left.
+    EXPECT_DOUBLE_EQ(afterSpin + 350.0, balance());
+    EXPECT_FLOAT_EQ(static_cast<float>(balance()), ui->getShownMoney());
+
+    engine::Node* back = bonus->getEndPanel()->getChildByTag(SmallGameMessageTip::kBackgroundTag);
+    back = back->getChildByTag(SmallGameMessageTip::kMenuTag)->getChildByTag(SmallGameMessageTip::kBackTag);
+    tapNode(back);
+    ASSERT_TRUE(runUntil([game] { return game->getSmallGames() == nullptr; }));
+    // The lighting after the game gives the buttons back.
+    ASSERT_TRUE(runUntil([ui] { return disabledButtons(ui).empty(); }));
+
+    // The same credit again is refused: the spin's grant paid once.
+    player_->updataServerDataWithKey("user_totalMoney", "350.000000");
+    EXPECT_EQ("refused", commitAndWait());
+    EXPECT_DOUBLE_EQ(afterSpin + 350.0, balance());
+
+    // The wheel from the top bar: one spin at stake 1.
+    const int chips = player_->getPlayerInfo()->getCherry();
+    const double beforeWheel = balance();
+    ASSERT_GE(chips, 1);
+    tapNode(ui->getTopBar()->getMenu()->getChildByTag(UserInterfaceTopLayer::BtnWheel));
+    auto* wheel = dynamic_cast<WheelGameLayer*>(game->getChildByTag(GameInfo::TagWheel));
+    ASSERT_NE(wheel, nullptr);
+    useDraws({40});  // segment 4 of the served table: 500 coins a chip
+    tapNode(wheel->getButton(WheelGameLayer::BtnSpin));
+    ASSERT_TRUE(wheel->isSpinning());
+    h_.step(3.0f);
+    shot("wheel-turning");
+    ASSERT_TRUE(runUntil([wheel] { return !wheel->isSpinning(); }));
+    shot("wheel-stopped");
+    EXPECT_EQ(4, wheel->getSegment());
+    EXPECT_EQ(chips - 1, player_->getPlayerInfo()->getCherry());
+    EXPECT_DOUBLE_EQ(beforeWheel + 500.0, balance());
+    tapNode(wheel->getButton(WheelGameLayer::BtnClose));
+    EXPECT_EQ(nullptr, game->getChildByTag(GameInfo::TagWheel));
+    EXPECT_EQ(std::vector<std::string>{}, disabledButtons(ui));
+
+    // An inflated wheel prize (no segment pays it for one chip) is refused.
+    player_->addPlayerMoneyWithNum(5001.0f);
+    player_->addPlayerUserMultipleNumCheery(-1);
+    EXPECT_EQ("refused", commitAndWait());
+    EXPECT_DOUBLE_EQ(beforeWheel + 500.0, balance());
+}
+
+}  // namespace
+
+#endif
