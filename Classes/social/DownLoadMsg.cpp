@@ -40,6 +40,7 @@ void DownLoadMsg::post(Operation op, const ServerRequest::Fields& fields) {
     handlers.onFailure = [this, op](const engine::HttpResponse&) { report(op, false); };
     // The panel's waiting view must not outlive the switch to the login scene.
     handlers.onExpired = [this, op] { report(op, false); };
+    handlers.onUnreadable = [this, op] { report(op, false); };
     handlers.onReply = [this, op](const ServerRequest::Reply& reply) {
         switch (op) {
             case Operation::Read:

@@ -20,7 +20,8 @@ class DownLoadMsgDelegate;
 // Mark-one-read and delete-one give "1" a meaning of their own, so the server
 // says "8" for their expired session, and that leads to the login scene. The
 // record a reply carries ("userinfo", the collected gift included) replaces
-// the player's, so the lobby shows the balances the server now holds.
+// the player's, so the lobby shows the balances the server now holds. A reply
+// that is not JSON is a failure without a dialog, so the panel's waiting view goes.
 class DownLoadMsg : public engine::Ref {
   public:
     ENGINE_CREATE_FUNC(DownLoadMsg)

@@ -94,6 +94,8 @@ void Message::requestList(const char* kind) {
     options.waitingView = &waitingView_;
     ServerRequest::Handlers handlers;
     handlers.onFailure = [this](const engine::HttpResponse&) { finish(0); };
+    // A reply that is not JSON shows nothing, but the hub still hears the download ended.
+    handlers.onUnreadable = [this] { finish(0); };
     handlers.onReply = [this](const ServerRequest::Reply& reply) { handleReply(reply.root, reply.result); };
     ServerRequest::send(this, options, std::move(handlers));
 }

@@ -29,7 +29,8 @@ class MessageInfo;
 // Replies: "2" fills the list (the first 500 elements; an element that is not
 // an object is skipped); "1" is the expired session ("Login timeout", login
 // scene, no report); "3" ends like a failed transfer (count 0, no dialog); any
-// other result shows "Get mail failed" and ends the same way.
+// other result shows "Get mail failed" and ends the same way; a reply that is
+// not JSON ends the same way without a dialog.
 class Message : public engine::Layer {
   public:
     ENGINE_CREATE_FUNC(Message)

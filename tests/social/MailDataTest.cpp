@@ -137,6 +137,12 @@ TEST_F(MailDataTest, BadListRepliesEndTheDownloadWithoutCrashOrStaleLists) {
          0,
          {"Login timeout / Marigold Server"},
          1},
+        {"not JSON",
+         testsupport::ScriptedServer::reply(200, "<html>busy</html>", "text/html"),
+         {0},
+         0,
+         {},
+         0},
         {"server error",
          testsupport::ScriptedServer::reply(500, listReply({element(1, "1", "0")})),
          {0},
@@ -252,6 +258,7 @@ TEST_F(MailDataTest, OperationsSendTheirFieldsAndReadTheirOwnResults) {
          "deleteRead failed",
          {},
          1},
+        {[&] { mail->startAlreadReadMail(7); }, "Service Unavailable", "", "read failed", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body + " -> " + c.reply);
