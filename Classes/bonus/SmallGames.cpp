@@ -1,6 +1,7 @@
 #include "bonus/SmallGames.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -467,10 +468,19 @@ void SmallGames::gameOver() {
                                                       nullptr));
 }
 
+namespace {
+double heldBalance() {
+    PlayerData* data = PlayerData::sharePlayerData();
+    return data ? std::atof(data->getPlayerInfo()->getTotalMoney().c_str()) : 0.0;
+}
+}  // namespace
+
 void SmallGames::sendCredit() {
     PlayerData* data = PlayerData::sharePlayerData();
     if (!data) return;
+    if (creditAttempts_ == 0) balanceBefore_ = heldBalance();
     ++creditAttempts_;
+    credit_ = Credit::Sending;
     listening_ = true;
     data->addPlayerChangeDelegate(this);
     char text[64];
@@ -479,7 +489,23 @@ void SmallGames::sendCredit() {
     data->commitUpdateRequest();
 }
 
+void SmallGames::checkCredit() {
+    PlayerData* data = PlayerData::sharePlayerData();
+    if (!data) return;
+    credit_ = Credit::Checking;
+    data->addPlayerChangeDelegate(this);
+    // Nothing queued: the server answers with the record it holds.
+    data->commitUpdateRequest();
+}
+
 void SmallGames::changeSuccessForPlayerData() {
+    if (credit_ == Credit::Checking && win_ > 0 && heldBalance() < balanceBefore_ + win_ - 0.005) {
+        engine::log("SmallGames: the server does not hold the credit of %.2f yet; sending it again",
+                    static_cast<double>(win_));
+        sendCredit();
+        return;
+    }
+    credit_ = Credit::Done;
     if (PlayerData* data = PlayerData::sharePlayerData()) data->removePlayerChangeDelegate();
     listening_ = false;
     if (UserInterfaceController* ui = screen()) ui->showPlayerDataInfo();
@@ -492,14 +518,17 @@ void SmallGames::changeSuccessForPlayerData() {
 }
 
 void SmallGames::changeFaildForPlayerData() {
-    engine::log("SmallGames: the credit of %.2f did not reach the server; sending it again in %.0f s",
+    engine::log("SmallGames: no answer about the credit of %.2f; asking the server again in %.0f s",
                 static_cast<double>(win_), static_cast<double>(kRetrySeconds));
     // Stay the listener: a commit made meanwhile by someone else must not
     // pass for this credit, and the destructor must know to unregister.
-    scheduleOnce([this](float) { sendCredit(); }, "credit", kRetrySeconds);
+    // The lost request may have been applied: the record tells before the
+    // credit is sent again.
+    scheduleOnce([this](float) { checkCredit(); }, "credit", kRetrySeconds);
 }
 
 void SmallGames::changeRefusedForPlayerData() {
+    credit_ = Credit::Done;
     if (PlayerData* data = PlayerData::sharePlayerData()) data->removePlayerChangeDelegate();
     listening_ = false;
     engine::log("SmallGames: the server refused the credit of %.2f; back to the reels with its balance",

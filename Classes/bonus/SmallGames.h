@@ -42,14 +42,15 @@ class Sprite;
 //   times its size after four) and leave the earlier cards hidden.
 // - A bonus symbol count outside 3 to 5 has no prize table: prize cards add
 //   nothing and show no card (the server pays nothing for it either).
-// - The credit: a transfer that fails is sent again every kRetrySeconds until
-//   the server answers; the end panel appears only once the server holds the
-//   credit. A credit the server refuses ends the game without the end panel:
-//   the player is back at the reels with the balance the server sent. A credit
-//   is sent again only after a failed transfer, never after an answer; the
-//   server honours a bonus credit once (it closes the grant it used), so a
-//   transfer whose answer was lost and is sent again is refused, and the
-//   record that comes with the refusal already holds the credit.
+// - The credit: when a transfer fails, the game asks the server for its
+//   record every kRetrySeconds until it answers; a record that does not hold
+//   the credit yet (its balance below the balance before the credit plus the
+//   win) has the credit sent again, one that holds it counts as applied (the
+//   answer to the first request was lost). So a credit is sent again only
+//   when the server shows it has not applied it, and never twice otherwise.
+//   The end panel appears once the server holds the credit. A credit the
+//   server refuses ends the game without the end panel: the player is back at
+//   the reels with the balance the server sent.
 class SmallGames : public engine::Layer, public PlayerDataChangeDelegate, public SmallGameMessageTipDelegate {
   public:
     static constexpr int kBoxes = 6;
@@ -117,6 +118,7 @@ class SmallGames : public engine::Layer, public PlayerDataChangeDelegate, public
     void showPrize(engine::Sprite* light, engine::Sprite* card);
     void gameOver();
     void sendCredit();
+    void checkCredit();
     void leave();
     UserInterfaceController* screen() const;
 
@@ -139,6 +141,9 @@ class SmallGames : public engine::Layer, public PlayerDataChangeDelegate, public
     bool listening_ = false;
     bool leaving_ = false;
     int creditAttempts_ = 0;
+    enum class Credit { Idle, Sending, Checking, Done };
+    Credit credit_ = Credit::Idle;
+    double balanceBefore_ = 0;
     float win_ = 0;
     float totalBet_ = 0;
 };

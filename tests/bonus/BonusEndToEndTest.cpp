@@ -10,6 +10,8 @@
 #include "BonusFixture.h"
 #include "bonus/SmallGames.h"
 #include "bonus/WheelGameLayer.h"
+#include "screen/BoostersLayer.h"
+#include "slot/DrawSource.h"
 #include "engine/render/SurfaceRenderer.h"
 #include "engine/render/TtfRasterizer.h"
 #include "screen/SmallGameMessageTip.h"
@@ -110,7 +112,7 @@ engine::Array* window(const std::vector<std::vector<IconNumber>>& columns, IconM
     return w;
 }
 
-TEST_F(BonusEndToEndTest, ABonusGameAndAWheelSpinCreditTheServersBalance) {
+TEST_F(BonusEndToEndTest, ABonusGameAWheelSpinAndAChosenBoosterReachTheServer) {
     GameInfo* game = enterMachine(1);
     ASSERT_NE(game, nullptr);
     UserInterfaceController* ui = game->getUIController();
@@ -172,25 +174,47 @@ TEST_F(BonusEndToEndTest, ABonusGameAndAWheelSpinCreditTheServersBalance) {
     tapNode(ui->getTopBar()->getMenu()->getChildByTag(UserInterfaceTopLayer::BtnWheel));
     auto* wheel = dynamic_cast<WheelGameLayer*>(game->getChildByTag(GameInfo::TagWheel));
     ASSERT_NE(wheel, nullptr);
-    useDraws({40});  // segment 4 of the served table: 500 coins a chip
+    useDraws({50});  // segment 5 of the served table: one x3 booster a chip
     tapNode(wheel->getButton(WheelGameLayer::BtnSpin));
     ASSERT_TRUE(wheel->isSpinning());
     h_.step(3.0f);
     shot("wheel-turning");
     ASSERT_TRUE(runUntil([wheel] { return !wheel->isSpinning(); }));
     shot("wheel-stopped");
-    EXPECT_EQ(4, wheel->getSegment());
+    EXPECT_EQ(5, wheel->getSegment());
     EXPECT_EQ(chips - 1, player_->getPlayerInfo()->getCherry());
-    EXPECT_DOUBLE_EQ(beforeWheel + 500.0, balance());
+    EXPECT_EQ(1, player_->getPlayerInfo()->getThreeTimes());
+    EXPECT_DOUBLE_EQ(beforeWheel, balance());
     tapNode(wheel->getButton(WheelGameLayer::BtnClose));
     EXPECT_EQ(nullptr, game->getChildByTag(GameInfo::TagWheel));
     EXPECT_EQ(std::vector<std::string>{}, disabledButtons(ui));
+    DrawSource::resetGenerator();
+
+    // The x3 booster the wheel paid is chosen on the boosters panel; the next
+    // spin is reported with its "timesType" and uses it up on the server.
+    BoostersLayer::resetSelection();
+    tapNode(ui->getPanel()->getMenu()->getChildByTag(UserInterfaceLayer::BtnBoosters));
+    BoostersLayer* boosters = ui->getBoostersLayer();
+    ASSERT_NE(nullptr, boosters->getParent());
+    EXPECT_EQ(1, boosters->getCount(3));
+    h_.step(0.2f);
+    shot("boosters");
+    tapNode(boosters->getButton(BoostersLayer::BtnX3));
+    EXPECT_EQ(nullptr, boosters->getParent());
+    EXPECT_EQ(3, game->getBoosterType());
+    tapNode(ui->getPanel()->getMenu()->getChildByTag(UserInterfaceLayer::BtnSpin));
+    EXPECT_NE(std::string::npos, game->spinReportBody().find("&timesType=1&"));
+    ASSERT_TRUE(runUntil([reels] { return !reels->isSpinning(); }));
+    EXPECT_TRUE(game->isBoosted());
+    EXPECT_EQ(0, player_->getPlayerInfo()->getThreeTimes());
+    BoostersLayer::resetSelection();
+    const double beforeInflated = balance();
 
     // An inflated wheel prize (no segment pays it for one chip) is refused.
     player_->addPlayerMoneyWithNum(5001.0f);
     player_->addPlayerUserMultipleNumCheery(-1);
     EXPECT_EQ("refused", commitAndWait());
-    EXPECT_DOUBLE_EQ(beforeWheel + 500.0, balance());
+    EXPECT_DOUBLE_EQ(beforeInflated, balance());
 }
 
 }  // namespace

@@ -174,30 +174,53 @@ TEST_F(SmallGamesTest, ATouchActsOnTheFirstBoxHoldingItAndNothingAfterTheEnd) {
     EXPECT_EQ(2, g->getTotalMultiple());
 }
 
-TEST_F(SmallGamesTest, AFailedTransferIsSentAgainAndARefusalReturnsWithTheServersBalance) {
-    int answered = 0;
-    server_.on(kUpdatePath, [&answered](const ScriptedServer::Seen&) {
-        // The first attempt fails in transfer (a storage failure), the second is applied.
-        return ++answered == 1 ? ScriptedServer::reply(503, "") : ScriptedServer::reply(200, record("2", "7250"));
-    });
-    SmallGames* g = open(3, kEmptyFirst);
-    ASSERT_NE(g, nullptr);
-    tapBox(g, 1);
-    ASSERT_TRUE(untilEndPanel(g));
-    EXPECT_EQ(2, g->getCreditAttempts());
-    EXPECT_EQ((std::vector<std::string>{"user_totalMoney=0.000000", "user_totalMoney=0.000000"}),
-              updateBodies());
-    leaveThroughEndPanel(g);
-    EXPECT_EQ(std::vector<std::string>{}, disabledButtons(ui_));
+TEST_F(SmallGamesTest, ALostAnswerIsCheckedBeforeTheCreditIsSentAgain) {
+    // The first request fails in transfer; the server had (or had not) applied
+    // it. A win of 2 x 250 on a balance of 1000.
+    struct Case {
+        bool appliedBeforeTheFailure;
+        std::vector<std::string> bodies;
+    };
+    const std::string credit = "user_totalMoney=500.000000";
+    for (const Case& c : {Case{false, {credit, "", credit}}, Case{true, {credit, ""}}}) {
+        SCOPED_TRACE(c.appliedBeforeTheFailure);
+        signIn("\"user_name\":\"ann\",\"user_totalMoney\":\"1000\",\"user_grade\":3");
+        const size_t before = updateBodies().size();
+        int seen = 0;
+        bool applied = false;
+        server_.on(kUpdatePath, [&](const ScriptedServer::Seen& request) {
+            ++seen;
+            if (request.body == credit) {
+                applied = true;
+                if (seen == 1) {
+                    applied = c.appliedBeforeTheFailure;
+                    return ScriptedServer::reply(503, "");
+                }
+            }
+            return ScriptedServer::reply(200, record("2", applied ? "1500" : "1000"));
+        });
+        SmallGames* g = open(3, kPrizesFirst);
+        ASSERT_NE(g, nullptr);
+        tapBox(g, 1);
+        tapBox(g, 5);
+        ASSERT_TRUE(untilEndPanel(g));
+        std::vector<std::string> bodies = updateBodies();
+        bodies.erase(bodies.begin(), bodies.begin() + static_cast<long>(before));
+        EXPECT_EQ(c.bodies, bodies);
+        EXPECT_EQ("1500", player_->getPlayerInfo()->getTotalMoney());
+        leaveThroughEndPanel(g);
+        EXPECT_EQ(std::vector<std::string>{}, disabledButtons(ui_));
+    }
+}
 
-    // Refused: no end panel, no second attempt, back at the reels with the balance sent.
+TEST_F(SmallGamesTest, ARefusedCreditReturnsToTheReelsWithTheServersBalance) {
     server_.on(kUpdatePath, ScriptedServer::reply(200, record("4", "990")));
-    g = open(3, kPrizesFirst);
+    SmallGames* g = open(3, kPrizesFirst);
     ASSERT_NE(g, nullptr);
     tapBox(g, 1);
     tapBox(g, 5);
     ASSERT_TRUE(runUntil([this] { return game_->getChildByTag(GameInfo::TagSmallGames) == nullptr; }));
-    EXPECT_EQ(3u, updateBodies().size());
+    EXPECT_EQ(1u, updateBodies().size());
     EXPECT_EQ("990", player_->getPlayerInfo()->getTotalMoney());
     EXPECT_FLOAT_EQ(990.0f, ui_->getShownMoney());
     EXPECT_EQ(nullptr, player_->getPlayerChangeDelegate());
