@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoginSceneFixture.h"
 #include "account/AutoLogin.h"
 #include "account/ForgetPwdViewController.h"
 #include "account/Login.h"
@@ -50,24 +51,6 @@ const char* kSuccess =
     "{\"result\":\"4\",\"isPayPal\":\"1\",\"userinfo\":{\"user_name\":\"ann\",\"user_grade\":3,"
     "\"user_totalMoney\":\"1500\",\"user_type\":\"1\"}}";
 
-// The desktop host with what the scene hands it recorded, and a network switch.
-class RecordingHost : public host::DesktopHost {
-  public:
-    struct Record {
-        std::vector<std::string> players, opened;
-        std::atomic<bool> network{true};
-    };
-    explicit RecordingHost(Record* record) : record_(record) {}
-    bool checkNetWorkAvailable() override { return record_->network.load(); }
-    void setUserLogin(const std::string& name, const std::string& level, const std::string& coins) override {
-        record_->players.push_back(name + "/" + level + "/" + coins);
-    }
-    void openUrl(const std::string& url) override { record_->opened.push_back(url); }
-
-  private:
-    Record* record_;
-};
-
 // A gate the scripted wheel download waits at, so a test can hold the worker.
 struct Gate {
     std::mutex mutex;
@@ -84,12 +67,10 @@ struct Gate {
     }
 };
 
-class LoginSceneTest : public ::testing::Test {
+class LoginSceneTest : public LoginSceneFixture {
   protected:
     void SetUp() override {
-        SecretStore::setKeyFilePath(h_.dataDir() + "config/secret.key");
-        host::HostBridge::install(std::make_unique<RecordingHost>(&host_));
-        engine::UserDefault::shared().setStringForKey("ServerBaseURL", server_.url());
+        LoginSceneFixture::SetUp();
         const std::string base = server_.url();
         server_.on("/kestrel/SlotMachine/UrlWithResourceForAndroid.plist",
                    ScriptedServer::reply(200,
@@ -113,89 +94,15 @@ class LoginSceneTest : public ::testing::Test {
             return ScriptedServer::reply(200, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>",
                                          "application/xml");
         });
-        app_ = std::make_unique<AppDelegate>();
-        ASSERT_TRUE(DownLoadResourceUrl::shareDefault()->start());
+        launch(server_.url());
         version("1");
     }
     void TearDown() override {
         gate_.set(true);
-        app_.reset();  // waits for the scene's worker
-        engine::Director::getInstance()->reset();
-        host::HostBridge::reset();
-        SecretStore::setKeyFilePath("");
+        LoginSceneFixture::TearDown();
     }
-
     void version(const std::string& body) {
         server_.on(kVersionPath, ScriptedServer::reply(200, body, "text/plain"));
-    }
-    void start() {
-        SceneControl::shareScene()->goLoginScene();
-        h_.frames(1);
-        ASSERT_TRUE(until([this] { return scene() && !versionPending(); }));
-    }
-    // Frames (with real time for the network) until `done`, at most five seconds.
-    bool until(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            h_.frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool quiet() {
-        return until([] { return engine::BackgroundWork::inFlight() == 0; });
-    }
-    // Real time only, no frames (so no timer of the scene runs), at most five seconds.
-    static bool meanwhile(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    LoginScene* scene() const {
-        engine::Scene* running = h_.scene();
-        if (!running || running->getChildren().empty()) return nullptr;
-        return dynamic_cast<LoginScene*>(running->getChildren()[0]);
-    }
-    MainScene* lobby() const {
-        engine::Scene* running = h_.scene();
-        return running ? dynamic_cast<MainScene*>(running->getChildByTag(MainScene::kLayerTag)) : nullptr;
-    }
-    bool versionPending() const {
-        auto* check = dynamic_cast<AutoLogin*>(scene()->getChildByTag(LoginScene::kVersionTag));
-        return check && dynamic_cast<CutomWaitingView*>(check->getChildByTag(CutomWaitingView::kViewTag));
-    }
-    engine::MenuItem* selectButton(int tag) const {
-        engine::Menu* menu = scene() ? scene()->getSelectMenu() : nullptr;
-        return menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)) : nullptr;
-    }
-    bool selectEnabled() const {
-        for (int tag :
-             {LoginScene::kRegisterButtonTag, LoginScene::kLoginButtonTag, LoginScene::kGuestButtonTag}) {
-            engine::MenuItem* item = selectButton(tag);
-            if (!item || !item->isEnabled()) return false;
-        }
-        return true;
-    }
-    void tapNode(engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        engine::Size size = node->getContentSize();
-        h_.tap(node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2)));
-    }
-    void typeInto(engine::TextField* field, const std::string& text) {
-        tapNode(field);
-        ASSERT_TRUE(field->isAttached());
-        engine::TextInput::getInstance()->insertText(text);
-        engine::TextInput::getInstance()->insertText("\n");
-    }
-    // A button of the form's menu on the panel.
-    engine::Node* formButton(int menuTag, int buttonTag) const {
-        engine::Node* panel = scene()->getChildByTag(LoginScene::kPanelTag);
-        engine::Node* menu = panel ? panel->getChildByTag(menuTag) : nullptr;
-        return menu ? menu->getChildByTag(buttonTag) : nullptr;
     }
     std::vector<ScriptedServer::Seen> requestsTo(const std::string& path) const {
         std::vector<ScriptedServer::Seen> out;
@@ -203,17 +110,9 @@ class LoginSceneTest : public ::testing::Test {
             if (seen.path == path) out.push_back(seen);
         return out;
     }
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& m : h_.messages()) out.push_back(m.message + "|" + m.title);
-        return out;
-    }
 
-    RecordingHost::Record host_;
     Gate gate_;
     ScriptedServer server_;
-    harness::Harness h_;
-    std::unique_ptr<AppDelegate> app_;
 };
 
 TEST_F(LoginSceneTest, VersionReplies) {
