@@ -19,6 +19,8 @@
 #include "engine/input/TextInput.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "host/DesktopHost.h"
+#include "host/HostBridge.h"
 
 using engine::Director;
 
@@ -153,6 +155,13 @@ bool ScriptRunner::parse(const std::string& text, const std::string& sourceName,
         } else if (word == "shot" || word == "dump") {
             if (rest.empty()) return fail(word + " needs FILE");
             c.text = rest;
+        } else if (word == "web") {
+            if (rest.empty()) return fail("web needs BUTTON (the value or text of a button of the shown page's form)");
+            c.text = rest;
+        } else if (word == "store") {
+            if (args.size() != 1 || (args[0] != "approve" && args[0] != "cancel"))
+                return fail("store needs \"approve\" or \"cancel\"");
+            c.name = "store " + args[0];
         } else if (word == "quit") {
             if (!args.empty()) return fail("quit takes no argument");
         } else {
@@ -239,6 +248,24 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
         touches->touchBegan(0, at);
         touches->touchEnded(0, at);
         // One frame, so what the tap started (a menu's call-back, a scene switch) shows in the next shot.
+        step();
+    } else if (c.name == "web") {
+        // Headless, the desktop host's web view has no browser: the page's form
+        // is completed over HTTP as pressing that button would.
+        auto* desktop = dynamic_cast<host::DesktopHost*>(&host::HostBridge::current());
+        std::string why = "the host has no web view to drive";
+        if (!desktop || !desktop->pressWebViewButton(c.text, why)) {
+            error = "web " + c.text + ": " + why;
+            return false;
+        }
+        step();
+    } else if (c.name == "store approve" || c.name == "store cancel") {
+        // The desktop store's purchase that waits for the player's answer.
+        auto* desktop = dynamic_cast<host::DesktopHost*>(&host::HostBridge::current());
+        if (!desktop || !desktop->store().answer(c.name == "store approve")) {
+            error = c.name + ": no store purchase is waiting for an answer";
+            return false;
+        }
         step();
     } else if (c.name == "wait-for") {
         for (int frames = framesFor(n[0]); !findShown(c.text); --frames) {

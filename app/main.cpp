@@ -22,6 +22,8 @@
 #include "engine/render/SurfaceRenderer.h"
 #include "engine/render/TtfRasterizer.h"
 #include "engine/render/Window.h"
+#include "host/DesktopHost.h"
+#include "host/HostBridge.h"
 
 #ifndef SLOT_DEFAULT_CONTENT_DIR
 #define SLOT_DEFAULT_CONTENT_DIR "content/package"
@@ -41,6 +43,7 @@ struct Options {
     std::string dataDir, contentDir = SLOT_DEFAULT_CONTENT_DIR, script, screenshot, serverUrl;
     int playMachine = 0;
     std::string user, password;
+    std::string storeKey, storeAnswer = "ask";
 };
 
 void usage(FILE* to) {
@@ -48,6 +51,7 @@ void usage(FILE* to) {
                  "usage: slotgame [--headless] [--data-dir DIR] [--content DIR] [--script FILE]\n"
                  "                [--screenshot FILE] [--server-url URL]\n"
                  "                [--play-machine N [--user NAME --password PW]] [--verbose]\n"
+                 "                [--store-key FILE] [--store-answer ask|approve|cancel]\n"
                  "  --headless         no window even when a display exists\n"
                  "  --data-dir DIR     writable directory (default: the user's data directory/%s)\n"
                  "  --content DIR      packaged content root (default: %s)\n"
@@ -56,8 +60,12 @@ void usage(FILE* to) {
                  "  --server-url URL   game server base URL, stored in the settings\n"
                  "  --play-machine N   sign in (as NAME, or as this device's guest) and open machine N;\n"
                  "                     headless without a script: a demo with screenshots\n"
-                 "  --verbose          the game's debug lines on the console too (always in DIR/%s)\n",
-                 kAppFolder, SLOT_DEFAULT_CONTENT_DIR, kLogFile);
+                 "  --verbose          the game's debug lines on the console too (always in DIR/%s)\n"
+                 "  --store-key FILE   the desktop store's signing key, PEM (default: %s)\n"
+                 "  --store-answer A   who answers a store purchase: ask (a dialog in the window, the\n"
+                 "                     script's store command headless), approve or cancel\n",
+                 kAppFolder, SLOT_DEFAULT_CONTENT_DIR, kLogFile,
+                 host::DesktopStore::defaultSigningKeyFile().c_str());
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -93,6 +101,15 @@ bool parseOptions(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "slotgame: --play-machine needs a machine number from 1\n");
                 return false;
             }
+        } else if (a == "--store-key") {
+            if (!value(o.storeKey)) return false;
+        } else if (a == "--store-answer") {
+            host::DesktopStore::Answer answer;
+            if (!value(o.storeAnswer)) return false;
+            if (!host::DesktopStore::parseAnswer(o.storeAnswer, answer)) {
+                std::fprintf(stderr, "slotgame: --store-answer takes ask, approve or cancel\n");
+                return false;
+            }
         } else if (a == "--user") {
             if (!value(o.user)) return false;
         } else if (a == "--password") {
@@ -106,6 +123,32 @@ bool parseOptions(int argc, char** argv, Options& o) {
         }
     }
     return true;
+}
+
+// The window's purchase dialog: the desktop store asks before it sells.
+bool confirmInWindow(const std::string& productId) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Buy"},
+    };
+    const std::string text = "Buy " + productId + "?\n(The desktop store takes no money.)";
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = "Store";
+    box.message = text.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int pressed = 0;
+    return SDL_ShowMessageBox(&box, &pressed) == 0 && pressed == 1;
+}
+
+// The desktop host with its store set up from the options.
+void installDesktopHost(const Options& o, bool window) {
+    host::DesktopHost::Options options;
+    options.store.signingKeyFile = o.storeKey.empty() ? host::DesktopStore::defaultSigningKeyFile() : o.storeKey;
+    host::DesktopStore::parseAnswer(o.storeAnswer, options.store.answer);
+    if (window) options.store.confirm = confirmInWindow;
+    host::HostBridge::install(std::make_unique<host::DesktopHost>(options));
 }
 
 bool hasDisplay() {
@@ -142,6 +185,8 @@ int main(int argc, char** argv) {
         engine::UserDefault::shared().flush();
     }
 
+    installDesktopHost(o, !headless);
+
     std::unique_ptr<ScriptRunner> runner;
     if (!o.script.empty()) {
         runner.reset(new ScriptRunner);
@@ -177,7 +222,10 @@ int main(int argc, char** argv) {
     if (!headless) {
         window = engine::Window::create("Slots", int(design.width * scale), int(design.height * scale),
                                         design.width, design.height, scale);
-        if (!window) std::fprintf(stderr, "slotgame: no window; running headless\n");
+        if (!window) {
+            std::fprintf(stderr, "slotgame: no window; running headless\n");
+            installDesktopHost(o, false);
+        }
         headless = !window;
     }
     std::unique_ptr<engine::SurfaceRenderer> surface;

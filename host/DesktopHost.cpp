@@ -20,6 +20,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "host/WebPageForm.h"
 
 namespace host {
 
@@ -317,6 +318,12 @@ void DesktopHost::updateURL(const std::string& url) {
             engine::log("host: web view page %s ignored: no web view shown", url.c_str());
             return;
         }
+        if (!WebPageForm::isWebAddress(url)) {
+            engine::logWarning("host: web view page \"%s\" refused: only http and https pages are shown",
+                               url.c_str());
+            return;
+        }
+        webViewUrl_ = url;
     }
     if (!options_.hasDisplay) {
         engine::log("host: headless, web view page %s not shown", url.c_str());
@@ -325,9 +332,27 @@ void DesktopHost::updateURL(const std::string& url) {
     launchOpener(url);
 }
 
+std::string DesktopHost::webViewPage() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return webViewShown_ ? webViewUrl_ : std::string();
+}
+
+bool DesktopHost::pressWebViewButton(const std::string& button, std::string& error) {
+    std::string page = webViewPage();
+    if (page.empty()) {
+        error = "no web page is shown";
+        return false;
+    }
+    std::string result;
+    if (!WebPageForm::press(page, button, result, error)) return false;
+    engine::log("host: web view form sent with \"%s\"", button.c_str());
+    return true;
+}
+
 void DesktopHost::removeWebView() {
     std::lock_guard<std::mutex> lock(mutex_);
     webViewShown_ = false;
+    webViewUrl_.clear();
     engine::log("host: web view closed");
 }
 

@@ -50,6 +50,12 @@ class DesktopHost : public HostBridge {
     explicit DesktopHost(Options options);
 
     DesktopStore& store() { return store_; }
+    // The page the web view shows ("" when none is shown).
+    std::string webViewPage();
+    // Without a display: completes the shown page's form as pressing `button`
+    // would (WebPageForm); false with `error` when no page is shown or the
+    // form cannot be sent.
+    bool pressWebViewButton(const std::string& button, std::string& error);
 
     bool createDirIfNotExist(const std::string& path) override;
     bool isExistFile(const std::string& path) override;
@@ -91,6 +97,7 @@ class DesktopHost : public HostBridge {
     std::mutex mutex_;
     DesktopStore store_;
     bool webViewShown_ = false;
+    std::string webViewUrl_;
 };
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "screen/BoostersLayerDelegate.h"
+#include "store/ShopLayer.h"
 
 namespace {
 
@@ -279,14 +280,20 @@ void BoostersLayer::closeNotice() {
 }
 
 void BoostersLayer::getBoosters() {
-    // The store opens here on its boosters tab once it is part of the build;
-    // until then the panel stays as it is, buttons on.
+    setBoosterLayerBtnEnabled(false);
     closeNotice();
-    setBoosterLayerBtnEnabled(true);
-    engine::log("BoostersLayer: the store is not part of this build yet");
+    if (engine::Node* store = getChildByTag(TagStore)) {
+        store->removeAllChildrenWithCleanup(true);
+        removeChild(store, true);
+    }
+    ShopLayer* store = ShopLayer::create();
+    addChild(store, 20, TagStore);
+    store->initWithDelegate(this, 2);
 }
 
 void BoostersLayer::refreshShowWhenShopChanged() {
+    // What was bought shows at once, not only the next time the panel opens.
+    Boostres_addLabelTTf();
     exitShopLayer();
 }
 

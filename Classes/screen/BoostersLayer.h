@@ -28,10 +28,8 @@ class Sprite;
 // - A count refresh that finds the chosen booster used up (count 0) drops the
 //   choice: its overlay goes, the default's shows when the player has x2
 //   boosters, and the next choice starts from the default.
-// - The store is not part of this build yet: the get-boosters button (and the
-//   notice's buy button, which acts as it) closes the notice, logs and
-//   disables nothing; the panel already answers the store's ShopLayerDeleaget
-//   calls.
+// - After a purchase the counts are read again from the refreshed record
+//   before the store closes, so what was bought shows at once.
 class BoostersLayer : public engine::Layer, public ShopLayerDeleaget {
   public:
     // Children of the panel, of its background and of the background's menu.

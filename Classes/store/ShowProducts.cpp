@@ -179,7 +179,8 @@ void ShowProducts::initInterfaceWithDelegate(ShowProductsDelegate* delegate, int
         for (int i = 0; i < 3; ++i) {
             engine::Sprite* header = engine::Sprite::create(names[i]);
             header->setPosition(xs[i], 117);
-            addChild(header, 1);
+            // Over the list: the headers name its columns.
+            addChild(header, 3);
         }
     }
 

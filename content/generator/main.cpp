@@ -380,7 +380,9 @@ Canvas drawImage(const std::string& name, int w, int h) {
         c.text(std::to_string(frame % 10), w / 2.0f, h / 2.0f, w, h, Rgba{255, 230, 80, 255}, true);
         return c;
     }
-    if (name == "c-coins.png" || l.find("coin") != std::string::npos) {
+    // The store's rows and tabs are buttons whatever their names say.
+    const bool store = l.rfind("store_", 0) == 0;
+    if (name == "c-coins.png" || (l.find("coin") != std::string::npos && !store)) {
         c.fillCircle(w / 2.0f, h / 2.0f, std::min(w, h) / 2.0f - 1, Rgba{250, 200, 30, 255});
         c.fillRing(w / 2.0f, h / 2.0f, std::min(w, h) / 2.0f - 4, std::min(w, h) / 2.0f - 7,
                    Rgba{190, 130, 0, 255});
@@ -457,7 +459,9 @@ Canvas drawImage(const std::string& name, int w, int h) {
         c.fillCircle(w / 2.0f + std::cos(a) * w * 0.3f, h / 2.0f + std::sin(a) * h * 0.3f,
                      std::min(w, h) * 0.1f, Rgba{255, 255, 255, 220});
     }
-    if (!button && l.find("bg") != std::string::npos) {
+    // A store row carries its amounts and price in labels over the middle.
+    const bool storeRow = store && w >= 200 && l.find("bg") == std::string::npos;
+    if ((!button && l.find("bg") != std::string::npos) || storeRow) {
         cornerLabel(c, name);
     } else {
         label(c, name, h / 2.0f, textSize);

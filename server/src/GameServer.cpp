@@ -39,6 +39,7 @@ GameServer::GameServer(const ServerConfig& config)
       social_(*ctx_),
       mail_(*ctx_),
       store_(*ctx_),
+      payPal_(*ctx_),
       content_(*ctx_) {}
 
 GameServer::~GameServer() {
@@ -214,6 +215,10 @@ void GameServer::routes() {
     auto& st = store_;
     post("iapproduct_.php", [&st](const ServiceRequest& r) { return st.products(r); });
     post("iapverify_android.php", [&st](const ServiceRequest& r) { return st.verify(r); });
+    post("paypal/pay.php", [this](const ServiceRequest& r) {
+        if (ctx_->config.isPayPal != "1") return ContentService::payPalPage();
+        return payPal_.answer(r);
+    });
 
     http_.Get(std::string(base) + "UrlWithResourceForAndroid.plist",
               [this](const httplib::Request& req, httplib::Response& res) {
@@ -225,7 +230,9 @@ void GameServer::routes() {
               });
     http_.Get(std::string(base) + "paypal/index.php",
               [this](const httplib::Request& req, httplib::Response& res) {
-                  reply(req, res, ContentService::payPalPage(), monotonicMs());
+                  double start = monotonicMs();
+                  if (ctx_->config.isPayPal != "1") return reply(req, res, ContentService::payPalPage(), start);
+                  reply(req, res, payPal_.page(req.get_param_value("param")), start);
               });
     http_.Get(std::string(ContentService::resourcePrefix) + "(.+)",
               [this](const httplib::Request& req, httplib::Response& res) {

@@ -9,6 +9,7 @@
 #include "server/src/AccountService.h"
 #include "server/src/ContentService.h"
 #include "server/src/MailService.h"
+#include "server/src/PayPalSandbox.h"
 #include "server/src/PlayService.h"
 #include "server/src/ServerConfig.h"
 #include "server/src/ServerContext.h"
@@ -61,6 +62,7 @@ class GameServer {
     SocialService social_;
     MailService mail_;
     StoreService store_;
+    PayPalSandbox payPal_;
     ContentService content_;
     HttpServer http_;
     std::mutex logMutex_;

@@ -58,6 +58,31 @@ long long StoreService::amountOf(const Product& product) {
         std::floor(static_cast<double>(product.gold) * (1.0 + product.free) + 1e-9));
 }
 
+bool StoreService::creditOrder(Database& db, PlayerRecord& player, const std::string& orderId,
+                               const Product& product, long long now) {
+    Statement seen = db.prepare("SELECT 1 FROM purchases WHERE order_id = ?1");
+    seen.bind(1, orderId);
+    if (seen.step()) return false;
+    long long amount = amountOf(product);
+    switch (product.shopClass) {
+        case 1:
+            player.coinsCents += amount * 100;
+            break;
+        case 3:
+            player.chips += amount;
+            break;
+        default:
+            (product.boosterKind == 3   ? player.boost3
+             : product.boosterKind == 5 ? player.boost5
+                                        : player.boost10) += amount;
+    }
+    Statement st = db.prepare(
+        "INSERT INTO purchases(player_id, order_id, product_id, created_at) VALUES(?1, ?2, ?3, ?4)");
+    st.bind(1, player.id).bind(2, orderId).bind(3, product.id).bind(4, now).run();
+    PlayerStore::saveBalances(db, player);
+    return true;
+}
+
 ServiceReply StoreService::products(const ServiceRequest& request) {
     long long shopClass = 0;
     request.form.integer("ShopClass", shopClass);
@@ -129,26 +154,7 @@ ServiceReply StoreService::verify(const ServiceRequest& request) {
     PlayerRecord player;
     long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
     if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return status(1, "no session");
-    Statement seen = ctx_.db.prepare("SELECT 1 FROM purchases WHERE order_id = ?1");
-    seen.bind(1, orderId);
-    if (seen.step()) return status(2, "order already credited");
-    long long amount = amountOf(*product);
-    switch (product->shopClass) {
-        case 1:
-            player.coinsCents += amount * 100;
-            break;
-        case 3:
-            player.chips += amount;
-            break;
-        default:
-            (product->boosterKind == 3   ? player.boost3
-             : product->boosterKind == 5 ? player.boost5
-                                         : player.boost10) += amount;
-    }
-    Statement st = ctx_.db.prepare(
-        "INSERT INTO purchases(player_id, order_id, product_id, created_at) VALUES(?1, ?2, ?3, ?4)");
-    st.bind(1, playerId).bind(2, orderId).bind(3, productId).bind(4, now).run();
-    PlayerStore::saveBalances(ctx_.db, player);
+    if (!creditOrder(ctx_.db, player, orderId, *product, now)) return status(2, "order already credited");
     tx.commit();
     return status(0, "");
 }

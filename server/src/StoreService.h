@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "server/src/Database.h"
+#include "server/src/PlayerRecord.h"
 #include "server/src/PurchaseSignature.h"
 #include "server/src/ServiceReply.h"
 #include "server/src/ServiceRequest.h"
@@ -38,6 +40,11 @@ class StoreService {
     static const Product* find(const std::string& id);
     // What a product credits: gold × (1 + free), rounded down.
     static long long amountOf(const Product& product);
+    // Credits `product` to `player` for `orderId` inside the caller's
+    // transaction and saves the balances; false (nothing changed) when that
+    // order was credited before.
+    static bool creditOrder(Database& db, PlayerRecord& player, const std::string& orderId, const Product& product,
+                            long long now);
 
   private:
     ServiceReply status(int code, const std::string& why);

@@ -1,9 +1,15 @@
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScreenFixture.h"
 #include "engine/2d/Sprite.h"
 #include "screen/BoostersLayer.h"
+#include "engine/base/MainThreadQueue.h"
+#include "store/ShopLayer.h"
+#include "store/ShowProducts.h"
+#include "widgets/CutomWaitingView.h"
 
 namespace {
 
@@ -70,10 +76,22 @@ TEST_F(BoostersPanelTest, OpensWithTheCountsAndClosesGivingTheButtonsBack) {
     press(panel, BoostersLayer::BtnClose);
     EXPECT_FALSE(panelOpen());
     EXPECT_TRUE(screenButtonsOn());
-    // The get-boosters button changes nothing until the store is built.
+    // Get boosters: the store on its boosters tab over the panel, whose buttons
+    // wait for it; closing the store gives them back.
     openPanel();
     press(panel, BoostersLayer::BtnGetBoosters);
-    EXPECT_TRUE(panelOpen());
+    auto* store = dynamic_cast<ShopLayer*>(panel->getChildByTag(BoostersLayer::TagStore));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getZOrder(), 20);
+    EXPECT_EQ(store->getTab(), 2);
+    EXPECT_FALSE(panel->getButton(BoostersLayer::BtnClose)->isEnabled());
+    // The product list's request covers the store until it is answered (here: refused).
+    for (int i = 0; i < 5000 && (engine::BackgroundWork::inFlight() > 0 || store->getProductView()->getWaitingView()); ++i) {
+        h_.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    tapNode(store->getBackground()->getChildByTag(ShopLayer::kMenuTag)->getChildByTag(ShopLayer::TagClose));
+    EXPECT_EQ(panel->getChildByTag(BoostersLayer::TagStore), nullptr);
     EXPECT_TRUE(panel->getButton(BoostersLayer::BtnClose)->isEnabled());
     press(panel, BoostersLayer::BtnClose);
     EXPECT_TRUE(screenButtonsOn());

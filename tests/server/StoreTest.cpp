@@ -184,3 +184,45 @@ TEST(Store, KeyOptionsTakeBase64OrPemAndRefuseAnythingElse) {
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+TEST(Store, PayPalSandboxCreditsAPaidOrderOnceAndACancelledOneNever) {
+    ServerTestHarness h([](slotserver::ServerConfig& c) { c.isPayPal = "1"; });
+    std::string token = h.registerAccount("alice", "secret_1");
+    auto pageFor = [&](const std::string& product) {
+        const std::string param = base64(R"({"userName":"alice","proId":")" + product +
+                                         R"(","appId":"com.marigold.Game","appVersion":"1.0.0","Country":"DE"})");
+        return h.get("/kestrel/SlotMachine/paypal/index.php?price=0.01&param=" + formEncode(param));
+    };
+    auto orderOf = [](const std::string& page) {
+        const std::string marker = "name=\"order\" value=\"";
+        size_t at = page.find(marker);
+        return at == std::string::npos ? std::string() : page.substr(at + marker.size(), 32);
+    };
+    auto pay = [&](const std::string& order, const char* decision) {
+        return h.post("paypal/pay.php", "order=" + order + "&decision=" + decision).body;
+    };
+
+    // The page prices from the catalogue, not from the address.
+    auto page = pageFor("amberTrail_iap_coins_2");
+    EXPECT_NE(page.body.find("60500 coins for $ 4.99"), std::string::npos) << page.body;
+    const std::string paid = orderOf(page.body);
+    ASSERT_EQ(paid.size(), 32u);
+    EXPECT_NE(pay(paid, "pay").find("Payment complete"), std::string::npos);
+    EXPECT_NE(pay(paid, "pay").find("no longer open"), std::string::npos);
+    const std::string cancelled = orderOf(pageFor("amberTrail_iap_chips_4").body);
+    EXPECT_NE(pay(cancelled, "cancel").find("cancelled"), std::string::npos);
+    EXPECT_NE(pay(cancelled, "pay").find("no longer open"), std::string::npos);
+    EXPECT_NE(pay("00000000000000000000000000000000", "pay").find("no longer open"), std::string::npos);
+    EXPECT_EQ(orderOf(pageFor("free_money").body), "");
+    EXPECT_EQ(orderOf(h.get("/kestrel/SlotMachine/paypal/index.php?param=%%%").body), "");
+
+    Json::Value info = h.record(token);
+    EXPECT_EQ(info["user_totalMoney"].asString(), std::to_string(10000 + 60500));
+    EXPECT_EQ(info["user_cherry"].asString(), "10");
+
+    // Without --paypal 1 the page takes nothing.
+    ServerTestHarness off;
+    off.registerAccount("alice", "secret_1");
+    const std::string param = base64(R"({"userName":"alice","proId":"amberTrail_iap_coins_2"})");
+    EXPECT_EQ(orderOf(off.get("/kestrel/SlotMachine/paypal/index.php?param=" + formEncode(param)).body), "");
+}

@@ -1,6 +1,8 @@
 // Purchases end to end: the store panel, the desktop host's store signing
 // with a key made for the test, and the reference server verifying with the
 // public half.
+#include "app/DeviceInfo.h"
+#include "store/PaypalLayer.h"
 #include "store/StoreFixture.h"
 #include "support/ReferenceServer.h"
 
@@ -132,6 +134,65 @@ TEST_F(PurchaseTest, ACancelledPurchaseChangesNothing) {
     EXPECT_EQ(products()->getWaitingView(), nullptr);
     opener_.remove();
     EXPECT_EQ(coins(), "10000");
+}
+
+TEST_F(PurchaseTest, PayPalEndsInSuccessWhenPaidAndInCancelWhenNot) {
+    start("--paypal 1");
+    ASSERT_EQ(player_->getPayPalOpne(), 1);
+    host::DesktopHost& bridge = installHost(host::DesktopStore::Answer::Cancel);
+    struct Case {
+        const char* button;  // pressed on the page; null: closed unpaid
+        const char* dialog;
+        const char* coins;
+    } cases[] = {
+        {"Pay", "Purchase successful / PayPal Store", "20000"},
+        {"Cancel", "Purchase Cancel / PayPal Store", "20000"},
+        {nullptr, "Purchase Cancel / PayPal Store", "20000"},
+    };
+    for (const Case& c : cases) {
+        h_.clearMessages();
+        open(1);
+        ASSERT_TRUE(quiet());
+        h_.frames(1);
+        tapProduct(0);
+        ASSERT_TRUE(quiet());
+        h_.frames(1);
+        PaypalLayer* panel = nullptr;
+        for (engine::Node* child : scene_->getChildren())
+            if (auto* p = dynamic_cast<PaypalLayer*>(child)) panel = p;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getZOrder(), ShowProducts::kPaypalLayerZOrder);
+        EXPECT_EQ(bridge.webViewPage(), panel->getUrl());
+        EXPECT_EQ(panel->getUrl().rfind(server_->url() + "/kestrel/SlotMachine/paypal/index.php?price=0.99&param=", 0),
+                  0u);
+        // While the page is up the store beneath takes no touch.
+        tapNode(opener_.shop->getBackground()->getChildByTag(ShopLayer::kMenuTag)->getChildByTag(ShopLayer::TagBoosters));
+        EXPECT_EQ(opener_.shop->getTab(), 1);
+        std::string error;
+        if (c.button) {
+            ASSERT_TRUE(bridge.pressWebViewButton(c.button, error)) << error << " " << panel->getUrl();
+        }
+        tapNode(panel->getChildByTag(PaypalLayer::kCloseMenuTag)->getChildByTag(PaypalLayer::kCloseItemTag));
+        EXPECT_EQ(bridge.webViewPage(), "");
+        ASSERT_TRUE(runUntil([this] { return !opener_.calls.empty(); }));
+        EXPECT_EQ(dialogs(), std::vector<std::string>{c.dialog});
+        EXPECT_EQ(opener_.calls, std::vector<std::string>{"refresh"});
+        EXPECT_EQ(player_->getPlayerInfo()->getTotalMoney(), c.coins);
+    }
+}
+
+TEST(PayPalAddress, MembersInOrderAsBase64OfCompactJson) {
+    harness::Harness h;
+    engine::UserDefault::shared().setStringForKey(ServerRequest::kServerBaseURLKey, "http://srv:9");
+    DeviceInfo::shareDefault()->readDeviceText(
+        "appId=com.marigold.Game,model=m,systemVersion=s,deviceId=d,appVersion=1.0.0,Country=DE");
+    const std::string address = ShowProducts::payPalAddress("4.99", "ann\"x", "amberTrail_iap_coins_2");
+    const std::string prefix = "http://srv:9/kestrel/SlotMachine/paypal/index.php?price=4.99&param=";
+    ASSERT_EQ(address.rfind(prefix, 0), 0u);
+    EXPECT_EQ(ParseData(address.substr(prefix.size())),
+              R"({"userName":"ann\"x","proId":"amberTrail_iap_coins_2","appId":"com.marigold.Game",)"
+              R"("appVersion":"1.0.0","Country":"DE"})");
+    DeviceInfo::releaseShare();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "account/ServerRequest.h"
 #include "app/SaveData.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
 #include "engine/audio/RecordingSoundPlayer.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/MainThreadQueue.h"
