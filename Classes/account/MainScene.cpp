@@ -23,6 +23,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "screen/MessageTip.h"
+#include "store/PromotionLayer.h"
+#include "store/ShopLayer.h"
 #include "widgets/CutomWaitingView.h"
 #include "widgets/ExitMessage.h"
 
@@ -411,8 +413,11 @@ void MainScene::calledWhenWantHiddenInterface(bool hidden) {
 // --- panels
 
 void MainScene::btnStore() {
-    // The store opens here once it is built: blockInterface(), then a ShopLayer
-    // as child tag 1801 at z-order 5, initWithDelegate(this, 1).
+    blockInterface();
+    removeChildByTag(TagShop, true);
+    ShopLayer* shop = ShopLayer::create();
+    addChild(shop, 5, TagShop);
+    shop->initWithDelegate(this, 1);
 }
 
 void MainScene::exitShopLayer() {
@@ -466,12 +471,17 @@ void MainScene::calledWhenGuestRegisterSuccessAndLoginFailed() {
 }
 
 void MainScene::showPromotion(int zOrder) {
-    // The promotion panel opens here once it is built: a PromotionLayer at
-    // `zOrder`, initWithDelegate(this).
-    (void)zOrder;
+    closePromotionLayer();
+    promotion = PromotionLayer::create();
+    addChild(promotion, zOrder, TagPromotion);
+    // May report closePromotionLayer() at once (the level is below the minimum).
+    promotion->initWithDelegate(this);
 }
 
 void MainScene::btnPromotion() {
+    // The button stays enabled while the lobby is blocked, and the store does
+    // not cover it: a promotion opened over the store would lead to a second store.
+    if (getChildByTag(TagShop)) return;
     showPromotion(100);
 }
 
@@ -483,7 +493,11 @@ void MainScene::calledWhenUserNetWorkFinished() {
 }
 
 void MainScene::closePromotionLayer() {
-    // The promotion panel is removed here once it is built.
+    if (!promotion) return;
+    engine::RefPtr<PromotionLayer> panel(promotion);
+    promotion = nullptr;
+    panel->removeTouchDeleate();
+    panel->removeFromParentAndCleanup(true);
 }
 
 void MainScene::goBuyView() {

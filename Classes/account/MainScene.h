@@ -8,6 +8,7 @@
 #include "bonus/WheelGameDelegate.h"
 #include "engine/2d/Layer.h"
 #include "screen/MessageTipDelegate.h"
+#include "store/PromotionDeleaget.h"
 #include "store/ShopLayerDeleaget.h"
 #include "widgets/ExitMessageDelegate.h"
 
@@ -20,6 +21,7 @@ class Sprite;
 
 class CutomWaitingView;
 class GameSetLayer;
+class PromotionLayer;
 class MessageTip;
 class SelectMap;
 class WheelGameLayer;
@@ -41,13 +43,14 @@ class WheelGameLayer;
 // panel is open (settings, store, wheel, bonus message) its buttons are off
 // and the machine strip is hidden (blockInterface / UnblockInterface).
 //
-// Where the other panels hook in (each opens nothing until it is wired):
+// Where the other panels hook in:
 // - store: btnStore() opens the store (ShopLayer, child tag 1801, z-order 5,
 //   initWithDelegate(this, 1)) after blockInterface(); exitShopLayer() and
-//   refreshShowWhenShopChanged() already close it.
-// - promotion: btnPromotion() (the "main-bncam" item) and the once-per-login
-//   opening in calledWhenUserNetWorkFinished() call showPromotion(z-order);
-//   closePromotionLayer() and goBuyView() are the panel's answers.
+//   refreshShowWhenShopChanged() close it.
+// - promotion: btnPromotion() (the "main-bncam" item, z-order 100) and the
+//   once-per-login opening in calledWhenUserNetWorkFinished() (z-order 5) call
+//   showPromotion(z-order), which opens a PromotionLayer (child tag 1802);
+//   closePromotionLayer() removes it and goBuyView() then opens the store.
 // - social hub: created in init() at z-order 2 on the background, told to
 //   hide its scroll view in setInterfaceEnabled(), opened by the avatar
 //   button (btnAvatar) and by bindingAccount(); it reports through
@@ -71,6 +74,7 @@ class MainScene : public engine::Layer,
                   public MessageTipDelegate,
                   public WheelGameDelegate,
                   public PlayerDataChangeDelegate,
+                  public PromotionDeleaget,
                   public ShopLayerDeleaget,
                   public ExitMessageDelegate,
                   public GuestRegisterViewDelegate {
@@ -94,8 +98,8 @@ class MainScene : public engine::Layer,
     virtual void calledWhenWantHiddenInterface(bool hidden);
     virtual void calledWhenWantUpdateUserHead();
     // --- the promotion panel's reports
-    virtual void closePromotionLayer();
-    virtual void goBuyView();
+    void closePromotionLayer() override;
+    void goBuyView() override;
     // --- ShopLayerDeleaget
     void refreshShowWhenShopChanged() override;
     void exitShopLayer() override;
@@ -136,6 +140,7 @@ class MainScene : public engine::Layer,
     int getBonusCounter() const { return bonusCounter; }
     bool isBonusAvailable() const { return bonusAvailable; }
     engine::Sprite* getBackground() const { return background; }
+    PromotionLayer* getPromotion() const { return promotion; }
     SelectMap* getSelectMap() const { return selectMap; }
     GameSetLayer* getGameSet() const { return gameSet; }
     MessageTip* getMessageTip() const { return messageTip; }
@@ -166,6 +171,7 @@ class MainScene : public engine::Layer,
         TagChips = 10011,
         TagGameSet = 1800,
         TagShop = 1801,
+        TagPromotion = 1802,
         TagMessageTip = 1802,
         TagWheel = 1803,
         TagGuestRegister = 1804,
@@ -197,6 +203,7 @@ class MainScene : public engine::Layer,
     bool bonusAvailable = false;
     CutomWaitingView* waitingView = nullptr;
     GameSetLayer* gameSet = nullptr;
+    PromotionLayer* promotion = nullptr;
     MessageTip* messageTip = nullptr;
     WheelGameLayer* wheel = nullptr;
     engine::Label* bonusTimeLabel = nullptr;
