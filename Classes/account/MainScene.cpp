@@ -83,7 +83,8 @@ bool MainScene::init() {
     showPlayerValues();
     bonusTimeLabel = boxedLabel("", 12, engine::Size(50, 16), kDefaultColour);
     bonusTimeLabel->setPosition(389, 44);
-    background->addChild(bonusTimeLabel, 0, TagBonusTime);
+    // Above the bonus button and its animation, which share its place.
+    background->addChild(bonusTimeLabel, 2, TagBonusTime);
 
     showBonusBtn();
     buildMainMenu();

@@ -19,6 +19,7 @@ class GameInfo;
 class GameScene : public engine::Layer {
   public:
     ENGINE_CREATE_FUNC(GameScene)
+    const char* getClassName() const override { return "GameScene"; }
 
     static engine::Scene* scene(int mapLevel);
     // Null, after the "Assert error" box, when no slot-machine scene exists.

@@ -14,6 +14,7 @@ class Scene;
 class LoadingScene : public engine::Layer {
   public:
     ENGINE_CREATE_FUNC(LoadingScene)
+    const char* getClassName() const override { return "LoadingScene"; }
     static engine::Scene* scene(int mapLevel);
 
     using engine::Layer::init;

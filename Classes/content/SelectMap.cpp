@@ -15,6 +15,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Plist.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ScrollView.h"
@@ -225,7 +226,12 @@ void SelectMap::methodWithSelectBtn(engine::Ref* sender) {
     downloadDone_.store(false, std::memory_order_release);
     selectedMapLevel_.store(mapLevel, std::memory_order_release);
     joinWorker();
-    worker_ = std::thread([] { netWorkProcess(nullptr); });
+    // Counted from the tap, so whoever waits for the network sees the fetch before its thread runs.
+    engine::BackgroundWork::begin();
+    worker_ = std::thread([] {
+        netWorkProcess(nullptr);
+        engine::BackgroundWork::end();
+    });
     schedule([this](float dt) { waitDownLoadPro(dt); }, kPollKey, kPollInterval);
     if (!waitingView_) {
         waitingView_ = CutomWaitingView::create();

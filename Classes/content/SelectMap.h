@@ -31,7 +31,8 @@ class CutomWaitingView;
 // worker thread (DownLoadMapIconAndPro::downLoadProbability) under the
 // waiting view, then goes through the loading scene into it. The worker
 // shares two process-wide values with the main thread: the chosen level and a
-// done flag (release/acquire), polled every 0.1 s.
+// done flag (release/acquire), polled every 0.1 s. The fetch counts as
+// background work (engine::BackgroundWork) from the tap to the worker's end.
 //
 // Decisions:
 // - A button fires only while its centre is inside the scroll window: the

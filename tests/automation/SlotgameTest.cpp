@@ -6,7 +6,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/PngWriter.h"
@@ -126,5 +128,45 @@ TEST_F(SlotgameTest, ScriptPressesSpinByPathOnTwoMachines) {
             EXPECT_EQ((out + err).find(debug), std::string::npos) << debug;
             EXPECT_NE(logFile.find(std::string(" D ") + debug), std::string::npos) << debug;
         }
+    }
+}
+
+// The tour the README's run command plays, from a fresh data directory: every
+// step writes its picture, and the scene at each named step is the one it names.
+TEST_F(SlotgameTest, TheTourWalksTheJourneyFromLogoToLogout) {
+    const std::string build = SLOT_BINARY_DIR;
+    testsupport::ReferenceServer server(
+        SLOT_SERVER_EXE, "--content " + build + "/content/server --package " + build + "/content/package");
+    ASSERT_TRUE(server.running());
+    std::string tour;
+    ASSERT_TRUE(engine::FileUtils::readFile(std::string(SLOT_SOURCE_DIR) + "/scripts/tour.txt", tour));
+    // The pictures go here, each with a dump beside it.
+    std::string script, line;
+    std::istringstream lines(tour);
+    std::vector<std::string> shots;
+    while (std::getline(lines, line)) {
+        const std::string shot = "shot screenshots/";
+        if (line.compare(0, shot.size(), shot) == 0) {
+            const std::string name = line.substr(shot.size(), line.size() - shot.size() - 4);
+            shots.push_back(name);
+            line = "shot " + dir_ + name + ".png\ndump " + dir_ + name + ".json";
+        }
+        script += line + "\n";
+    }
+    ASSERT_GE(shots.size(), 10u);
+    std::string err;
+    ASSERT_EQ(run(script, err, "--server-url " + server.url()), 0) << err;
+    for (const std::string& name : shots) EXPECT_TRUE(engine::FileUtils::isFileExist(dir_ + name + ".png")) << name;
+    const std::pair<const char*, const char*> steps[] = {
+        {"02-login", "LoginScene"},   {"03-lobby", "MainScene"},       {"04-bonus", "MessageTip"},
+        {"07-loading", "LoadingScene"}, {"08-machine-1", "GameInfo"}, {"12-lobby-again", "MainScene"},
+        {"13-settings", "GameSetLayer"}, {"14-logged-out", "LoginScene"},
+    };
+    for (const auto& [name, cls] : steps) {
+        const std::string wanted = cls;
+        EXPECT_NE(findNode(readJson(dir_ + name + ".json"),
+                           [&](const Json::Value& n) { return n["class"].asString() == wanted; }),
+                  nullptr)
+            << name << " shows no " << cls;
     }
 }
