@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "account/GameSetLayer.h"
-#include "account/GuestRegisterView.h"
 #include "account/PlayerData.h"
 #include "account/ServerRequest.h"
 #include "app/FileOperation.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "screen/MessageTip.h"
+#include "social/UserNetWork.h"
 #include "store/PromotionLayer.h"
 #include "store/ShopLayer.h"
 #include "widgets/CutomWaitingView.h"
@@ -78,7 +78,9 @@ bool MainScene::init() {
     selectMap = SelectMap::create();
     background->addChild(selectMap, 1);
     selectMap->initInterface(background);
-    // The social hub goes here: UserNetWork::initUserNetWork(this, background) at z-order 2.
+    userNetWork = UserNetWork::create();
+    addChild(userNetWork, 2);
+    userNetWork->initUserNetWork(this, background);
 
     showPlayerValues();
     bonusTimeLabel = boxedLabel("", 12, engine::Size(50, 16), kDefaultColour);
@@ -89,7 +91,7 @@ bool MainScene::init() {
     showBonusBtn();
     buildMainMenu();
     showAvatarBtn();
-    // The social hub's mail download starts here: UserNetWork::startDownLoadMessage(true).
+    userNetWork->startDownLoadMessage(true);
     return true;
 }
 
@@ -391,7 +393,7 @@ void MainScene::setInterfaceEnabled(bool enabled) {
         }
     }
     if (selectMap) selectMap->hiddenScrollView(!enabled);
-    // The social hub's scroll view follows here: UserNetWork::hiddenScrollView(!enabled).
+    if (userNetWork) userNetWork->hiddenScrollView(!enabled);
 }
 
 void MainScene::blockInterface() {
@@ -448,27 +450,8 @@ void MainScene::exitGameSet() {
 void MainScene::bindingAccount() {
     removeChildByTag(TagGameSet, true);
     gameSet = nullptr;
-    // The social hub takes this over (UserNetWork::AccountBinding); until then the form opens here.
-    removeChildByTag(TagGuestRegister, true);
-    GuestRegisterView* form = GuestRegisterView::create();
-    addChild(form, 4, TagGuestRegister);
-    form->ViewinitInterface(this);
-}
-
-void MainScene::calledWhenGuestRegisterGoBackClick() {
     UnblockInterface();
-    removeChildByTag(TagGuestRegister, true);
-}
-
-void MainScene::calledWhenGuestRegisterSuccessAndLoginSuccess() {
-    UnblockInterface();
-    if (PlayerData* player = PlayerData::sharePlayerData()) player->logoutForCurUser();
-}
-
-void MainScene::calledWhenGuestRegisterSuccessAndLoginFailed() {
-    UnblockInterface();
-    removeChildByTag(TagGuestRegister, true);
-    if (PlayerData* player = PlayerData::sharePlayerData()) player->logoutForCurUser();
+    if (userNetWork) userNetWork->AccountBinding();
 }
 
 void MainScene::showPromotion(int zOrder) {
@@ -507,7 +490,7 @@ void MainScene::goBuyView() {
 }
 
 void MainScene::btnAvatar() {
-    // The social hub opens the player's own profile here: UserNetWork::showOwnInfo().
+    if (userNetWork) userNetWork->showOwnInfo();
 }
 
 void MainScene::calledWhenWantUpdateUserHead() {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "account/GameSetDelegate.h"
-#include "account/GuestRegisterViewDelegate.h"
 #include "account/PlayerDataChangeDelegate.h"
 #include "bonus/WheelGameDelegate.h"
 #include "engine/2d/Layer.h"
 #include "screen/MessageTipDelegate.h"
+#include "social/UserNetWorkDelegate.h"
 #include "store/PromotionDeleaget.h"
 #include "store/ShopLayerDeleaget.h"
 #include "widgets/ExitMessageDelegate.h"
@@ -24,6 +24,7 @@ class GameSetLayer;
 class PromotionLayer;
 class MessageTip;
 class SelectMap;
+class UserNetWork;
 class WheelGameLayer;
 
 // The lobby layer (tag 124) in the lobby scene (tag 123): the player's coins,
@@ -51,9 +52,11 @@ class WheelGameLayer;
 //   once-per-login opening in calledWhenUserNetWorkFinished() (z-order 5) call
 //   showPromotion(z-order), which opens a PromotionLayer (child tag 1802);
 //   closePromotionLayer() removes it and goBuyView() then opens the store.
-// - social hub: created in init() at z-order 2 on the background, told to
-//   hide its scroll view in setInterfaceEnabled(), opened by the avatar
-//   button (btnAvatar) and by bindingAccount(); it reports through
+// - social hub (UserNetWork): created in init() at z-order 2 with the
+//   background as its host sprite, its mail download started at the end of
+//   init(); it hides its strip and buttons with the lobby's in
+//   setInterfaceEnabled(), opens the own profile from the avatar button and
+//   the guest binding from bindingAccount(); it reports through
 //   calledWhenUserNetWorkFinished(), calledWhenWantHiddenInterface(bool) and
 //   calledWhenWantUpdateUserHead().
 //
@@ -67,8 +70,9 @@ class WheelGameLayer;
 // - The claim goes on only when the server grants it ("2"). A failed
 //   transfer, a reply that is not JSON or any other answer unblocks the lobby
 //   and asks for the record again, so the button shows the server's view.
-// - Until the social hub takes over the guest binding, bindingAccount() opens
-//   the binding form (GuestRegisterView) over the lobby itself.
+// - bindingAccount() unblocks the lobby before the hub opens the binding
+//   form: the hub blocks and unblocks the lobby's buttons itself, and a lobby
+//   left marked blocked would never block again.
 class MainScene : public engine::Layer,
                   public GameSetDelegate,
                   public MessageTipDelegate,
@@ -77,7 +81,7 @@ class MainScene : public engine::Layer,
                   public PromotionDeleaget,
                   public ShopLayerDeleaget,
                   public ExitMessageDelegate,
-                  public GuestRegisterViewDelegate {
+                  public UserNetWorkDelegate {
   public:
     ENGINE_CREATE_FUNC(MainScene)
     static engine::Scene* scene();
@@ -93,10 +97,10 @@ class MainScene : public engine::Layer,
     void exitWheelLayer() override;
     void wheelRunFinished() override;
     void changeUIDataWhenWheelFinish() override;
-    // --- the social hub's reports
-    virtual void calledWhenUserNetWorkFinished();
-    virtual void calledWhenWantHiddenInterface(bool hidden);
-    virtual void calledWhenWantUpdateUserHead();
+    // --- UserNetWorkDelegate (the social hub's reports)
+    void calledWhenUserNetWorkFinished() override;
+    void calledWhenWantHiddenInterface(bool hidden) override;
+    void calledWhenWantUpdateUserHead() override;
     // --- the promotion panel's reports
     void closePromotionLayer() override;
     void goBuyView() override;
@@ -110,10 +114,6 @@ class MainScene : public engine::Layer,
     void keyBackClicked() override;
     void backClickByExitMSG() override;
     void exitClickByExitMSG() override;
-    // --- GuestRegisterViewDelegate (the binding form opened by bindingAccount)
-    void calledWhenGuestRegisterGoBackClick() override;
-    void calledWhenGuestRegisterSuccessAndLoginSuccess() override;
-    void calledWhenGuestRegisterSuccessAndLoginFailed() override;
 
     float getBonusRemainTime() const { return bonusRemainTime; }
     void setBonusRemainTime(float seconds) { bonusRemainTime = seconds; }
@@ -142,6 +142,7 @@ class MainScene : public engine::Layer,
     engine::Sprite* getBackground() const { return background; }
     PromotionLayer* getPromotion() const { return promotion; }
     SelectMap* getSelectMap() const { return selectMap; }
+    UserNetWork* getUserNetWork() const { return userNetWork; }
     GameSetLayer* getGameSet() const { return gameSet; }
     MessageTip* getMessageTip() const { return messageTip; }
     WheelGameLayer* getWheel() const { return wheel; }
@@ -174,7 +175,6 @@ class MainScene : public engine::Layer,
         TagPromotion = 1802,
         TagMessageTip = 1802,
         TagWheel = 1803,
-        TagGuestRegister = 1804,
     };
     enum MenuTag { BtnStore = 1, BtnSet = 3, BtnMoreGames = 4 };
 
@@ -198,6 +198,7 @@ class MainScene : public engine::Layer,
     engine::Sprite* background = nullptr;
     float bonusRemainTime = 0;
     SelectMap* selectMap = nullptr;
+    UserNetWork* userNetWork = nullptr;
     bool blocked = false;
     int bonusCounter = 0;
     bool bonusAvailable = false;

@@ -40,6 +40,8 @@ class Message : public engine::Layer {
     ~Message() override;
 
     void startDownLoadMessage(int trigger);
+    // The owner going away: a download that ends later reports to nobody.
+    void setDelegate(MessageDelegate* delegate) { delegate_ = delegate; }
 
     // Unread messages of both lists, whatever their type; also stored.
     int countNotRead();

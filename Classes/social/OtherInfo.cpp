@@ -198,6 +198,14 @@ ServerRequest::Handlers OtherInfo::waitingHandlers() {
     return handlers;
 }
 
+// Off the screen the panel reports to nobody: a request still in flight
+// keeps it alive, and the hub may be gone by the time it ends.
+void OtherInfo::onExit() {
+    delegate_ = nullptr;
+    if (friendDownload_) friendDownload_->deleteDownLoadObj();
+    info::onExit();
+}
+
 void OtherInfo::startWaiting() {
     if (!waitingView_) {
         waitingView_ = CutomWaitingView::create();

@@ -35,6 +35,7 @@ class OtherInfo : public info, public DownLoadPlayerDelegate {
 
     void calledWhenDownloadPlayerInfoFinished(engine::Array* players, bool friendMode) override;
     void calledWhenDownloadPlayerInfoFiled() override;
+    void onExit() override;
 
     bool isFriend() const { return friend_; }
     const std::string& getName() const { return name_; }

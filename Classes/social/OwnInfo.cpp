@@ -296,6 +296,7 @@ void OwnInfo::closeClicked() {
 }
 
 void OwnInfo::onExit() {
+    delegate_ = nullptr;
     PlayerData* data = PlayerData::sharePlayerData();
     if (data && data->getPlayerChangeDelegate() == this) data->removePlayerChangeDelegate();
     info::onExit();

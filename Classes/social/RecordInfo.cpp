@@ -100,3 +100,8 @@ void RecordInfo::initInterface() {
         page->addChild(label, 1, r.tag);
     }
 }
+
+void RecordInfo::onExit() {
+    delegate_ = nullptr;
+    engine::Layer::onExit();
+}

@@ -28,6 +28,8 @@ class RecordInfo : public engine::Layer {
     void initRecordInfo(RecordInfoDelegate* delegate, engine::Sprite* hostSprite, int index);
     void startNetWorkProcess(const std::string& name);
     void initInterface();
+    // Off the screen the page reports to nobody (a download may outlive the hub).
+    void onExit() override;
 
     // The five values in page order: "spinNum", "totalWinTimes", "totalSpendMoney", "maxWinMoney", "totalWinMoney".
     const std::string& value(int i) const { return values_[i]; }

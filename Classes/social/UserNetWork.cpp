@@ -26,8 +26,11 @@ PlayerInfo* me() {
 
 }  // namespace
 
+// A download keeps the mail manager alive past the hub; one that ends after
+// the hub is gone must not report to it.
 UserNetWork::~UserNetWork() {
     delegate_ = nullptr;
+    if (message_) message_->setDelegate(nullptr);
 }
 
 void UserNetWork::initUserNetWork(UserNetWorkDelegate* delegate, engine::Sprite* hostSprite) {

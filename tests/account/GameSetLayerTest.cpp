@@ -2,6 +2,7 @@
 #include "LobbyFixture.h"
 #include "account/GameSetLayer.h"
 #include "account/GuestRegisterView.h"
+#include "social/UserNetWork.h"
 #include "account/SecretStore.h"
 #include "account/gameSetting.h"
 #include "app/MusicManager.h"
@@ -179,18 +180,31 @@ TEST_F(GameSetLayerTest, PasswordChangeIsResentOnceThenFailsAndLaterSucceeds) {
     EXPECT_NE(item(panel, GameSetLayer::TagLogout), nullptr);
 }
 
-TEST_F(GameSetLayerTest, GuestBindOpensTheBindingFormAndItsBackUnblocks) {
+TEST_F(GameSetLayerTest, GuestBindOpensTheHubsBindingFormAndItsBackUnblocks) {
     GameSetLayer* panel = openSettings(true);
     ASSERT_NE(panel, nullptr);
     tapNode(item(panel, GameSetLayer::TagBindOrChange));
     EXPECT_EQ(lobby_->getGameSet(), nullptr);
-    EXPECT_TRUE(lobby_->isBlocked());
-    auto* form = dynamic_cast<GuestRegisterView*>(lobby_->getChildByTag(MainScene::TagGuestRegister));
+    UserNetWork* hub = lobby_->getUserNetWork();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(hub->isBlocked());
+    auto* form = dynamic_cast<GuestRegisterView*>(hub->getChildByTag(UserNetWork::kGuestRegisterViewTag));
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->getDelegate(), static_cast<GuestRegisterViewDelegate*>(lobby_));
-    lobby_->calledWhenGuestRegisterGoBackClick();
+    EXPECT_EQ(form->getDelegate(), static_cast<GuestRegisterViewDelegate*>(hub));
+    auto* store = dynamic_cast<engine::MenuItem*>(
+        lobby_->getBackground()->getChildByTag(MainScene::TagMainMenu)->getChildByTag(MainScene::BtnStore));
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->isEnabled());
+    hub->calledWhenGuestRegisterGoBackClick();
+    EXPECT_FALSE(hub->isBlocked());
     EXPECT_FALSE(lobby_->isBlocked());
-    EXPECT_EQ(lobby_->getChildByTag(MainScene::TagGuestRegister), nullptr);
+    EXPECT_TRUE(store->isEnabled());
+    EXPECT_EQ(form->getParent(), nullptr);
+    // The lobby blocks again for its next panel.
+    h_.tap(465, 306);
+    ASSERT_NE(lobby_->getGameSet(), nullptr);
+    EXPECT_TRUE(lobby_->isBlocked());
+    EXPECT_FALSE(store->isEnabled());
 }
 
 }  // namespace

@@ -114,7 +114,10 @@ class LobbyFixture : public ::testing::Test {
         MainScene* lobby = this->lobby();
         EXPECT_NE(lobby, nullptr);
         if (lobby) {
-            EXPECT_TRUE(settle([lobby] { return lobby->getWaitingView() == nullptr; }));
+            // The social hub's first loads (mail count, then the Players tab) end too.
+            EXPECT_TRUE(settle([lobby] {
+                return lobby->getWaitingView() == nullptr && engine::BackgroundWork::inFlight() == 0;
+            }));
         }
         return lobby;
     }

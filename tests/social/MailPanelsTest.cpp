@@ -466,6 +466,9 @@ TEST_F(MailFormsTest, GuestsAreOfferedRegistrationInsteadOfAnswering) {
 TEST_F(MailFormsTest, MarkAllReadOnTheGiftPageClearsTheCountAndRedrawsTheLobbyOnce) {
     CountingLobby* lobby = CountingLobby::create();
     scene_->addChild(lobby, 0);
+    // The lobby's own first requests (its record, its social hub's loads) end first.
+    ASSERT_TRUE(quiet());
+    const int refreshesBefore = lobby->refreshes;
     engine::RefPtr<engine::Array> mail = engine::Array::create(), gifts = engine::Array::create();
     // Mail page: unread types 1 and 5 count, a read one and an unread gift-type mail do not.
     for (auto [list, type, read] :
@@ -500,7 +503,7 @@ TEST_F(MailFormsTest, MarkAllReadOnTheGiftPageClearsTheCountAndRedrawsTheLobbyOn
     auto* count =
         dynamic_cast<engine::Label*>(list->getBackground()->getChildByTag(MessageList::TagGiftCount));
     EXPECT_EQ(count->getString(), "0");
-    EXPECT_EQ(lobby->refreshes, 1);
+    EXPECT_EQ(lobby->refreshes, refreshesBefore + 1);
     EXPECT_EQ(MessageList::normalPageCount(mail.get()), 2) << "the other page is untouched";
     // A refusal changes nothing.
     list->showMailPage();
