@@ -115,6 +115,8 @@ TEST_F(SignInReferenceTest, AGuestBoundToAnAccountSignsInAsItNext) {
     // The lobby's own refresh first (its waiting view holds every touch).
     ASSERT_TRUE(until(
         [&] { return lobby()->getWaitingView() == nullptr && engine::BackgroundWork::inFlight() == 0; }));
+    // The once-per-login promotion opens when the social hub has loaded; it goes first.
+    if (lobby()->getPromotion()) lobby()->closePromotionLayer();
     BindingListener listener;
     auto* form = GuestRegisterView::create();
     lobby()->addChild(form, 5);
