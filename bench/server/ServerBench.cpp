@@ -29,6 +29,8 @@ struct Fixture {
         ctx->db.open(config.dbPath, false, error, &ctx->dbMutex);
         ctx->catalog.load(std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/content",
                           std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/package");
+        // The machine's odds are computed on its first spin; not inside the timing.
+        ctx->catalog.odds(*ctx->catalog.machine(1), 9);
         slotserver::AccountService accounts(*ctx);
         slotserver::ServiceRequest reg;
         reg.form =
@@ -53,7 +55,8 @@ void BM_SpinReport(benchmark::State& state) {
     slotserver::ServiceRequest spin;
     spin.token = f.token;
     spin.form = slotserver::FormBody::parse(
-        "username=bench&originMoney=0&winChip=18.000000&spendChip=9.000000&timesType=0&bonusNum=0&scatterNum="
+        // A losing spin, as most are: a win every time would soon be refused as beyond the machine's odds.
+        "username=bench&originMoney=0&winChip=0.000000&spendChip=9.000000&timesType=0&bonusNum=0&scatterNum="
         "0&"
         "lineNum=9&bets=1.000000&mapLevel=1&winMultipleTimes=0&levelUpReward=0.000000");
     for (auto _ : state) {

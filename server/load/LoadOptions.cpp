@@ -5,10 +5,12 @@
 std::string LoadOptions::usage() {
     return "usage: slot-load --url http://127.0.0.1:PORT --players N --seconds S\n"
            "                 [--map LEVEL] [--lines N] [--bet B] [--update-every N] [--rate R]\n"
+           "                 [--content DIR] [--package DIR]\n"
            "  N concurrent signed-in players send spin reports (and every Nth time a profile update)\n"
            "  for S seconds; prints requests per second, latency percentiles and balance mismatches.\n"
            "  --rate R paces the players to R requests per second in all; latency is then counted\n"
-           "  from the moment a request was due, so a stalled server cannot hide its backlog.\n";
+           "  from the moment a request was due, so a stalled server cannot hide its backlog.\n"
+           "  Wins are drawn with the machine's own rules from the server's tables (--content, --package).\n";
 }
 
 bool LoadOptions::parse(int argc, char** argv, std::string& error) {
@@ -22,6 +24,10 @@ bool LoadOptions::parse(int argc, char** argv, std::string& error) {
         char* end = nullptr;
         if (opt == "--url") {
             url = value;
+        } else if (opt == "--content") {
+            content = value;
+        } else if (opt == "--package") {
+            package = value;
         } else if (opt == "--rate") {
             rate = std::strtod(value.c_str(), &end);
             if (*end || rate < 0 || rate > 1e6) return error = "bad --rate", false;
@@ -48,6 +54,7 @@ bool LoadOptions::parse(int argc, char** argv, std::string& error) {
     if (players < 1 || players > maxPlayers) return error = "--players must be 1 to 1000", false;
     if (seconds < 1 || seconds > maxSeconds) return error = "--seconds must be 1 to 3600", false;
     if (updateEvery < 1) updateEvery = 1;
+    if (package.empty()) package = content + "/../package";
     const std::string scheme = "http://";
     if (url.compare(0, scheme.size(), scheme) != 0) return error = "--url must be http://", false;
     std::string rest = url.substr(scheme.size());

@@ -14,6 +14,9 @@ struct LoadOptions {
     double bet = 1;
     int updateEvery = 10;  // one profile update after this many spin reports
     double rate = 0;       // requests per second over all players; 0: each as fast as it can
+    // The machines the server plays: wins are drawn by the machine's own rules,
+    // as the devices draw them, so the server's judge sees honest claims.
+    std::string content = "content/server", package;  // package empty: content/../package
 
     static constexpr int maxPlayers = 1000;
     static constexpr int maxSeconds = 3600;

@@ -1,12 +1,17 @@
 #include "server/load/LoadPlayer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <thread>
 
-LoadPlayer::LoadPlayer(const LoadOptions& options, int index, const std::string& runId)
-    : options_(options), client_(options.host, options.port) {
+LoadPlayer::LoadPlayer(const LoadOptions& options, const SlotMachineModel& machine, int index,
+                       const std::string& runId)
+    : options_(options),
+      machine_(machine),
+      draw_(std::strtoull(runId.c_str(), nullptr, 10), static_cast<uint64_t>(index)),
+      client_(options.host, options.port) {
     client_.set_keep_alive(true);
     client_.set_tcp_nodelay(true);
     client_.set_connection_timeout(10, 0);
@@ -130,9 +135,12 @@ void LoadPlayer::run(std::chrono::steady_clock::time_point deadline, const std::
                 ++unexpected_;
             continue;
         }
-        // Half the spins lose; the others pay one to three times the stake.
-        unsigned roll = next() % 10;
-        double win = roll < 5 ? 0 : roll < 7 ? spend : roll < 9 ? 2 * spend : 3 * spend;
+        // The machine's own outcome, summed as the device sums it.
+        machine_.spin(draw_, spin_);
+        float lineWins = 0.0f;
+        for (const SlotMachineModel::PaidLine& paid : spin_.lineWins)
+            lineWins += paid.win.multiple * static_cast<float>(options_.bet);
+        const double win = lineWins;
         std::snprintf(body, sizeof body,
                       "username=%s&originMoney=0&winChip=%f&spendChip=%f&timesType=0&bonusNum=0&scatterNum=0&"
                       "lineNum=%d&bets=%f&mapLevel=%d&winMultipleTimes=0&levelUpReward=0.000000",

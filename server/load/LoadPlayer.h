@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "server/load/LoadOptions.h"
+#include "slot/FastDraw.h"
+#include "slot/SlotMachineModel.h"
 
 // One simulated player: signs up, then reports spins and profile updates on
 // its own kept-alive connection until the deadline, and keeps the balance it
 // expects from what the server acknowledged.
 class LoadPlayer {
   public:
-    LoadPlayer(const LoadOptions& options, int index, const std::string& runId);
+    // `machine` draws the spins' outcomes (each player from its own stream).
+    LoadPlayer(const LoadOptions& options, const SlotMachineModel& machine, int index, const std::string& runId);
 
     bool signUp(std::string& error);
     void run(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& stop);
@@ -44,6 +47,9 @@ class LoadPlayer {
     unsigned next();
 
     const LoadOptions& options_;
+    const SlotMachineModel& machine_;
+    FastDraw draw_;
+    SlotMachineModel::Spin spin_;
     httplib::Client client_;
     std::string name_, password_, device_, cookie_, lastError_;
     unsigned rng_;

@@ -9,6 +9,8 @@
 
 #include "server/load/LoadOptions.h"
 #include "server/load/LoadPlayer.h"
+#include "server/src/MachineCatalog.h"
+#include "server/src/SpinOdds.h"
 
 int main(int argc, char** argv) {
     LoadOptions options;
@@ -22,8 +24,19 @@ int main(int argc, char** argv) {
     char runId[8];
     std::snprintf(runId, sizeof runId, "%05u", device() % 100000);
 
+    slotserver::MachineCatalog catalog;
+    catalog.load(options.content, options.package);
+    const slotserver::MachineRules* rules = catalog.machine(options.mapLevel);
+    SlotMachineModel machine;
+    bool wildLeads = false;
+    if (!rules || !slotserver::SpinOdds::loadModel(rules->folder, rules->probabilityFile, options.lines, machine,
+                                                   wildLeads, error)) {
+        std::fprintf(stderr, "slot-load: machine %d cannot be played from %s: %s\n", options.mapLevel,
+                     options.content.c_str(), error.c_str());
+        return 2;
+    }
     std::vector<std::unique_ptr<LoadPlayer>> players;
-    for (int i = 0; i < options.players; ++i) players.emplace_back(new LoadPlayer(options, i, runId));
+    for (int i = 0; i < options.players; ++i) players.emplace_back(new LoadPlayer(options, machine, i, runId));
     std::vector<std::string> errors(players.size());
     {
         std::vector<std::thread> threads;

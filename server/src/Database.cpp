@@ -123,6 +123,11 @@ const char* const kSchemaV2 = R"SQL(
 ALTER TABLE players ADD COLUMN public_name TEXT;
 UPDATE players SET public_name = name WHERE type <> 2;
 )SQL";
+
+// Version 3: each player's running results per machine against the machine's odds (ClaimEvidence).
+const char* const kSchemaV3 = R"SQL(
+ALTER TABLE players ADD COLUMN claim_evidence BLOB NOT NULL DEFAULT x'';
+)SQL";
 }  // namespace
 
 Database::~Database() {
@@ -213,6 +218,7 @@ void Database::migrate() {
         }
         exec("CREATE UNIQUE INDEX players_public_name ON players(public_name COLLATE NOCASE)");
     }
+    if (current < 3) exec(kSchemaV3);
     // Later versions add their steps here, each guarded by `current < n`.
     std::string setVersion = "PRAGMA user_version=" + std::to_string(schemaVersion);
     exec(setVersion.c_str());

@@ -14,7 +14,7 @@ namespace slotserver {
 // with its own lock; prepared statements are compiled once and reused.
 class Database {
   public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     Database() = default;
     Database(const Database&) = delete;

@@ -68,6 +68,7 @@ bool GameServer::open(std::string& error) {
         Statement grants = ctx_->db.prepare("DELETE FROM grants WHERE expires_at <= ?1");
         grants.bind(1, now).run();
     }
+    ctx_->catalog.setCalibrationSpins(static_cast<uint64_t>(ctx_->config.oddsSpins));
     for (const std::string& problem : ctx_->catalog.load(ctx_->config.contentDir, ctx_->config.packageDir))
         log("content: " + problem);
     log("content: " + std::to_string(ctx_->catalog.size()) + " machines");

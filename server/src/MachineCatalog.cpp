@@ -25,10 +25,12 @@ bool MachineCatalog::readMachine(const std::string& folder, MachineRules& rules,
     auto score = engine::Plist::readDictionary(folder + "/MapScore.plist");
     auto input = engine::Plist::readDictionary(folder + "/InputRules.plist");
     auto lines = engine::Plist::readDictionary(folder + "/LinesRules.plist");
-    if (!score || !input || !lines) {
-        problem = folder + ": MapScore.plist, InputRules.plist or LinesRules.plist missing or unreadable";
+    if (!score || !input || !lines || !engine::Plist::readDictionary(rules.probabilityFile)) {
+        problem = folder + ": MapScore.plist, InputRules.plist, LinesRules.plist or " + rules.probabilityFile +
+                  " missing or unreadable";
         return false;
     }
+    rules.folder = folder;
     rules.maxLineMultiple = 0.0;
     for (const char* key : kScoreKeys) {
         engine::Dictionary* icon = score->dictionaryForKey(key);
@@ -78,6 +80,8 @@ std::vector<std::string> MachineCatalog::load(const std::string& contentDir, con
     std::string problem;
     first.mapLevel = 1;
     first.unlockLevel = 1;
+    // Machine 1 is packaged without its probability file; the devices download it from here.
+    first.probabilityFile = contentDir + "/Probability.plist";
     if (readMachine(packageDir, first, problem))
         machines_[1] = first;
     else
@@ -100,6 +104,7 @@ std::vector<std::string> MachineCatalog::load(const std::string& contentDir, con
             MachineRules rules;
             rules.mapLevel = level;
             rules.unlockLevel = std::max(1, entry->intForKey("UnlockNeedLevel", 1));
+            rules.probabilityFile = contentDir + "/MapResource_" + std::to_string(level) + "/Probability.plist";
             if (readMachine(contentDir + "/MapResource_" + std::to_string(level), rules, problem))
                 machines_[level] = rules;
             else
@@ -110,13 +115,30 @@ std::vector<std::string> MachineCatalog::load(const std::string& contentDir, con
     auto wheel = engine::Plist::readDictionary(contentDir + "/WheelProbability.plist");
     if (wheel) {
         wheel_.loaded = true;
-        for (int k = 1; k <= 12; ++k)
+        int from[12];
+        for (int k = 1; k <= 12; ++k) {
             wheel_.partNum[k - 1] = wheel->intForKey("Part" + std::to_string(k) + "Num");
+            from[k - 1] = wheel->intForKey("ProNum" + std::to_string(k));
+        }
+        for (int r = 0; r < 100; ++r) {
+            int segment = 11;
+            for (int k = 0; k < 11; ++k)
+                if (from[k] <= r && r < from[k + 1]) {
+                    segment = k;
+                    break;
+                }
+            wheel_.chance[static_cast<size_t>(segment)] += 0.01;
+        }
     } else {
         problems.push_back(contentDir +
                            "/WheelProbability.plist missing or unreadable: wheel credits are refused");
     }
     return problems;
+}
+
+std::shared_ptr<const SpinOdds> MachineCatalog::odds(const MachineRules& machine, int lines) const {
+    std::string problem;
+    return SpinOdds::shared(machine.folder, machine.probabilityFile, lines, calibrationSpins_, problem);
 }
 
 const MachineRules* MachineCatalog::machine(int mapLevel) const {

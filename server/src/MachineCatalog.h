@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "server/src/MachineRules.h"
+#include "server/src/SpinOdds.h"
 #include "server/src/WheelTable.h"
 
 namespace slotserver {
@@ -18,6 +19,10 @@ class MachineCatalog {
     std::vector<std::string> load(const std::string& contentDir, const std::string& packageDir);
 
     const MachineRules* machine(int mapLevel) const;
+    // The odds of `machine` at `lines`, computed on first use (calibrationSpins
+    // spins of the simulator) and kept for the process; null when they cannot be.
+    std::shared_ptr<const SpinOdds> odds(const MachineRules& machine, int lines) const;
+    void setCalibrationSpins(uint64_t spins) { calibrationSpins_ = spins; }
     const WheelTable& wheel() const { return wheel_; }
     size_t size() const { return machines_.size(); }
 
@@ -27,6 +32,7 @@ class MachineCatalog {
   private:
     std::map<int, MachineRules> machines_;
     WheelTable wheel_;
+    uint64_t calibrationSpins_ = 1u << 22;
 };
 
 }  // namespace slotserver

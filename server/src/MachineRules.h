@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <string>
 #include <vector>
 
 namespace slotserver {
@@ -9,6 +10,9 @@ namespace slotserver {
 // the largest multiplier its score table holds, and its unlock level.
 struct MachineRules {
     int mapLevel = 0;
+    // Where its tables are: the folder (MapScore, InputRules, LinesRules) and the
+    // probability file the device plays, which the server simulates.
+    std::string folder, probabilityFile;
     int unlockLevel = 1;
     std::vector<int> lineCounts;
     std::vector<double> bets;

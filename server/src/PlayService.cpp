@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "server/src/ClaimEvidence.h"
 #include "server/src/InputRules.h"
 #include "server/src/LevelTable.h"
 #include "server/src/PlayerStore.h"
@@ -160,6 +161,35 @@ bool matchesWheelSpin(const WheelTable& wheel, const Changes& c, long long chips
     }
     return false;
 }
+// The wheel's tests (ClaimEvidence): for each segment k and weight λ, a claim
+// of an outcome o multiplies the test by 1 + λ (1{o pays as k} / p_k − 1), p_k
+// the chance of drawing a segment that pays exactly as k does; an honest
+// player's claims leave each test at one on average. Empty when the claimed
+// segment is one the device never draws.
+constexpr double kWheelWeights[] = {0.25, 0.5, 0.75, 0.9};
+constexpr size_t kWheelTests = 12 * (sizeof kWheelWeights / sizeof kWheelWeights[0]);
+
+std::vector<double> wheelGrowth(const WheelTable& wheel, int claimed) {
+    auto samePrize = [&](int a, int b) {
+        return WheelTable::segmentPrizes[static_cast<size_t>(a)] == WheelTable::segmentPrizes[static_cast<size_t>(b)] &&
+               wheel.partNum[static_cast<size_t>(a)] == wheel.partNum[static_cast<size_t>(b)];
+    };
+    auto chanceLike = [&](int k) {
+        double p = 0;
+        for (int other = 0; other < 12; ++other)
+            if (samePrize(k, other)) p += wheel.chance[static_cast<size_t>(other)];
+        return p;
+    };
+    std::vector<double> growth;
+    if (chanceLike(claimed) <= 0) return growth;
+    for (int k = 0; k < 12; ++k) {
+        const double p = chanceLike(k);
+        const bool hit = samePrize(k, claimed);
+        for (double weight : kWheelWeights)
+            growth.push_back(p <= 0 ? 0.0 : std::log(1 + weight * ((hit ? 1.0 / p : 0.0) - 1)));
+    }
+    return growth;
+}
 }  // namespace
 
 long long PlayService::addExperience(PlayerRecord& player, long long points) {
@@ -186,6 +216,14 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
     PlayerRecord player;
     SpinJudge::Verdict v;
     long long reward = 0;
+    // A machine's odds are computed on the first spin at its line count; that
+    // run of the simulator happens here, before the lock, not inside it.
+    long long mapLevel = 0, lines = 0;
+    if (request.form.integer("mapLevel", mapLevel) && request.form.integer("lineNum", lines) && lines > 0 &&
+        lines <= 1000) {
+        if (const MachineRules* machine = ctx_.catalog.machine(static_cast<int>(mapLevel)))
+            if (machine->offersLines(static_cast<int>(lines))) ctx_.catalog.odds(*machine, static_cast<int>(lines));
+    }
     {
         std::lock_guard<std::mutex> lock(ctx_.dbMutex);
         Transaction tx(ctx_.db);
@@ -194,6 +232,7 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
         v = SpinJudge::judge(request.form, ctx_.catalog, player);
         if (v.result == "2") {
             player.coinsCents += v.winCents - v.spendCents;
+            player.claimEvidence = v.claimEvidence;
             player.spins += 1;
             player.spendCents += v.spendCents;
             if (v.winCents > 0) {
@@ -265,6 +304,19 @@ std::string PlayService::applyUpdate(const ServiceRequest& request, PlayerRecord
             Statement st = ctx_.db.prepare(
                 "INSERT INTO wheel_spins(player_id, stake, segment, created_at) VALUES(?1, ?2, ?3, ?4)");
             st.bind(1, playerId).bind(2, stake).bind(3, segment).bind(4, now).run();
+            // The device draws the segment: the prizes a player claims over
+            // time are held against the table's odds.
+            std::vector<double> growth = wheelGrowth(ctx_.catalog.wheel(), segment - 1);
+            if (growth.empty()) return refused("the wheel never stops on that segment");
+            ClaimEvidence evidence(player.claimEvidence);
+            ClaimEvidence::Record& record = evidence.record(ClaimEvidence::wheel, kWheelTests);
+            if (ClaimEvidence::logMeanAfter(record, growth) >= ClaimEvidence::refuseAtLog)
+                return refused("wheel prizes beyond the table's odds");
+            ClaimEvidence::apply(record, growth);
+            record.spins += 1;
+            record.stakeCents += stake;  // chips staked
+            record.winCents += c.moneyCents;
+            player.claimEvidence = evidence.bytes();
         } else {
             if (c.experience > 0 || c.boost3 > 0 || c.boost5 > 0)
                 return refused("no event pays these credits");

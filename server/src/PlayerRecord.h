@@ -23,6 +23,7 @@ struct PlayerRecord {
     std::string headPic, sex = "1", age, address, signature, email;
     bool online = false;
     long long spins = 0, winSpins = 0, spendCents = 0, winCents = 0, maxWinCents = 0;
+    std::string claimEvidence;  // ClaimEvidence's bytes: running results per machine against its odds
 };
 
 }  // namespace slotserver

@@ -15,7 +15,7 @@ const char* const kColumns =
     "boost2, "
     "boost3, boost5, boost10, bonus_count, last_bonus_at, head_pic, sex, age, address, signature, email, "
     "online, "
-    "spins, win_spins, spend_cents, win_cents, max_win_cents, public_name";
+    "spins, win_spins, spend_cents, win_cents, max_win_cents, public_name, claim_evidence";
 
 void readRow(const Statement& st, PlayerRecord& r) {
     r.id = st.integer(0);
@@ -48,6 +48,7 @@ void readRow(const Statement& st, PlayerRecord& r) {
     r.winCents = st.integer(27);
     r.maxWinCents = st.integer(28);
     r.publicName = st.text(29);
+    r.claimEvidence = st.blob(30);
 }
 
 std::string selectBy(const char* where) {
@@ -117,7 +118,7 @@ void PlayerStore::saveBalances(Database& db, const PlayerRecord& r) {
         "UPDATE players SET coins_cents = ?2, chips = ?3, level = ?4, experience = ?5, boost2 = ?6, boost3 = "
         "?7, "
         "boost5 = ?8, boost10 = ?9, bonus_count = ?10, last_bonus_at = ?11, spins = ?12, win_spins = ?13, "
-        "spend_cents = ?14, win_cents = ?15, max_win_cents = ?16 WHERE id = ?1");
+        "spend_cents = ?14, win_cents = ?15, max_win_cents = ?16, claim_evidence = ?17 WHERE id = ?1");
     st.bind(1, r.id).bind(2, r.coinsCents).bind(3, r.chips).bind(4, r.level).bind(5, r.experience);
     st.bind(6, r.boost2).bind(7, r.boost3).bind(8, r.boost5).bind(9, r.boost10).bind(10, r.bonusCount);
     st.bind(11, r.lastBonusAt)
@@ -125,7 +126,7 @@ void PlayerStore::saveBalances(Database& db, const PlayerRecord& r) {
         .bind(13, r.winSpins)
         .bind(14, r.spendCents)
         .bind(15, r.winCents);
-    st.bind(16, r.maxWinCents);
+    st.bind(16, r.maxWinCents).bindBlob(17, r.claimEvidence);
     st.run();
 }
 

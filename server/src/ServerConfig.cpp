@@ -13,7 +13,7 @@ std::string ServerConfig::usage() {
     return "usage: slot-server [--listen ADDR] [--port P] [--db FILE] [--content DIR] [--package DIR]\n"
            "                   [--public-url URL] [--outbox FILE] [--session-hours H] [--sync normal|full]\n"
            "                   [--hash-strength interactive|moderate|minimum] [--threads N]\n"
-           "                   [--start-coins N] [--start-chips N] [--coin-gift-level L]\n"
+           "                   [--odds-spins N] [--start-coins N] [--start-chips N] [--coin-gift-level L]\n"
            "                   [--current-version V] [--update-url URL]\n"
            "                   [--paypal 0|1] [--server-value KEY=VALUE]... [--store-key BASE64 | "
            "--store-key-file FILE]\n"
@@ -81,6 +81,8 @@ bool ServerConfig::parse(int argc, char** argv, std::string& error) {
         } else if (opt == "--threads") {
             if (!number(n, 4)) return false;
             threads = static_cast<int>(n);
+        } else if (opt == "--odds-spins") {
+            if (!number(oddsSpins, 1 << 16)) return false;
         } else if (opt == "--start-coins") {
             if (!number(startCoins, 0)) return false;
         } else if (opt == "--start-chips") {

@@ -23,6 +23,8 @@ struct ServerConfig {
     PasswordHasher::Strength hashStrength = PasswordHasher::Strength::Interactive;
     bool fullSync = false;
     int threads = 128;
+    // Spins of the simulator behind each machine's odds (per line count, once per process).
+    long long oddsSpins = 1LL << 22;
 
     long long startCoins = 10000;
     long long startChips = 10;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <vector>
+
+#include "server/src/ClaimEvidence.h"
 #include "server/src/MachineCatalog.h"
 #include "server/src/PlayerRecord.h"
 
@@ -119,6 +122,26 @@ SpinJudge::Verdict SpinJudge::judge(const FormBody& f, const MachineCatalog& cat
     int paylines = active == machine->activePaylines.end() ? 0 : active->second;
     double bound = paylines * bet * machine->maxLineMultiple * v.boosterMultiple;
     if (win > bound * (1 + 1e-5) + 0.005) return refuse("6", "win above the table's bound");
+
+    // The win must be one some spin of this machine pays, and the player's
+    // results with it must stay within what the machine's odds let an honest
+    // player reach (ClaimEvidence).
+    std::shared_ptr<const SpinOdds> odds = catalog.odds(*machine, static_cast<int>(lines));
+    if (!odds) return refuse("3", "the machine's odds cannot be computed");
+    const double perBet = win / (bet * v.boosterMultiple);
+    if (!odds->canPay(perBet, (1e-5 * win + 0.005) / (bet * v.boosterMultiple)))
+        return refuse("6", "no spin of the machine pays this win");
+    ClaimEvidence evidence(player.claimEvidence);
+    ClaimEvidence::Record& record = evidence.record(machine->mapLevel, SpinOdds::kTests);
+    std::vector<double> growth(SpinOdds::kTests);
+    for (int j = 0; j < SpinOdds::kTests; ++j) growth[static_cast<size_t>(j)] = odds->growth(j, perBet);
+    if (ClaimEvidence::logMeanAfter(record, growth) >= ClaimEvidence::refuseAtLog)
+        return refuse("6", "results beyond the machine's odds");
+    ClaimEvidence::apply(record, growth);
+    record.spins += 1;
+    record.stakeCents += v.spendCents;
+    record.winCents += v.winCents;
+    v.claimEvidence = evidence.bytes();
 
     v.result = "2";
     v.freePlays = static_cast<int>(freePlays);

@@ -16,8 +16,10 @@ struct PlayerRecord;
 //       other than lines × bet, impossible bonus or scatter counts, free plays
 //       that do not follow from the scatters, or a booster the player lacks;
 //   "5" the stake is above the balance;
-//   "6" the win is above what the machine's score table can pay at that bet,
-//       line count and booster.
+//   "6" no spin of the machine pays the win at that bet, line count and
+//       booster (it is no sum of line pays), or the player's results with it
+//       would lie beyond what the machine's odds let an honest player reach
+//       with a chance of one in a billion (SpinOdds, ClaimEvidence).
 class SpinJudge {
   public:
     struct Verdict {
@@ -28,6 +30,7 @@ class SpinJudge {
         int boosterMultiple = 1;  // 1, 2, 3, 5 or 10
         int freePlays = 0;        // credited as ×2 boosters
         int bonusSymbols = 0;     // pick bonus trigger (0: none)
+        std::string claimEvidence;  // the player's ClaimEvidence with this spin in it
     };
 
     static Verdict judge(const FormBody& report, const MachineCatalog& catalog, const PlayerRecord& player);

@@ -20,6 +20,7 @@ class Statement {
     Statement& bind(int index, double value);
     Statement& bind(int index, const std::string& value);
     Statement& bindNull(int index);
+    Statement& bindBlob(int index, const std::string& bytes);
 
     // True while a row is available; throws DatabaseError on failure.
     bool step();
@@ -29,6 +30,7 @@ class Statement {
     long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     double real(int column) const { return sqlite3_column_double(stmt_, column); }
     std::string text(int column) const;
+    std::string blob(int column) const;
     bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
   private:

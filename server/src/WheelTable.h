@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 
 namespace slotserver {
 
@@ -16,6 +17,9 @@ struct WheelTable {
 
     bool loaded = false;
     std::array<long long, 12> partNum{};
+    // Each segment's chance as the device draws it ("ProNum1" … "ProNum12": the
+    // lower bounds in percent of r in 0 … 99; segment 12 takes what no range does).
+    std::array<double, 12> chance{};
 };
 
 }  // namespace slotserver

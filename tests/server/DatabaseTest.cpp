@@ -48,6 +48,7 @@ TEST(Database, GuestsOfAnOlderDatabaseGetPublicNames) {
         ASSERT_TRUE(db.open(dir + "/game.db", false, error)) << error;
         db.exec(
             "DROP INDEX players_public_name; ALTER TABLE players DROP COLUMN public_name; "
+            "ALTER TABLE players DROP COLUMN claim_evidence; "
             "INSERT INTO players(name, password_hash, type, created_at, coins_cents, chips, last_bonus_at) "
             "VALUES('alice', 'h', 1, 0, 0, 0, 0), ('device-0001', 'h', 2, 0, 0, 0, 0); PRAGMA user_version=1");
     }

@@ -31,9 +31,10 @@ TEST(SpinReport, ResultCodes) {
         const char* result;
     } cases[] = {
         {spin(0, 9, 9, 1), "2"},
-        {spin(900, 9, 9, 1), "2"},  // the bound: 9 paylines × bet 1 × multiplier 100
-        {spin(900.5, 9, 9, 1), "6"},
-        {spin(100, 1, 1, 1), "2"},
+        {spin(9, 9, 9, 1), "2"},       // every payline pays 1
+        {spin(9.5, 9, 9, 1), "6"},     // no sum of line pays makes 9.5
+        {spin(900, 9, 9, 1), "6"},     // every payline at its top pay: no honest player gets there
+        {spin(900.5, 9, 9, 1), "6"},   // above 9 paylines × bet 1 × multiplier 100
         {spin(101, 1, 1, 1), "6"},
         {spin(10, 9, 9, 1, 4), "3"},              // a ×2 booster the player does not own
         {spin(0, 9000, 9, 1000), "3"},            // bet not offered
@@ -103,7 +104,8 @@ TEST(SpinReport, FreePlaysBecomeDoubleBoostersThatMultiplyTheBound) {
     ASSERT_EQ(r.result(), "2");
     EXPECT_EQ(r.json["userinfo"]["user_multipleTimes"].asString(), "10");
     EXPECT_EQ(h.post("gameprocess_.php", spin(1801, 9, 9, 1, 4), token).result(), "6");
-    r = h.post("gameprocess_.php", spin(1800, 9, 9, 1, 4), token);
+    EXPECT_EQ(h.post("gameprocess_.php", spin(19, 9, 9, 1, 4), token).result(), "6");  // 9.5 bets doubled
+    r = h.post("gameprocess_.php", spin(18, 9, 9, 1, 4), token);
     ASSERT_EQ(r.result(), "2");
     EXPECT_EQ(r.json["userinfo"]["user_multipleTimes"].asString(), "9");
     // ×3, ×5 and ×10 boosters are not owned.
@@ -119,7 +121,7 @@ TEST(SpinReport, ConcurrentSpinsOfOnePlayerNeverInterleave) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i) {
-                double win = (i + t) % 3 == 0 ? 20 : 0;
+                double win = (i + t) % 50 == 0 ? 9 : 0;
                 auto r = h.post("gameprocess_.php", spin(win, 9, 9, 1), token);
                 if (r.result() != "2") continue;
                 long long reward =
@@ -282,4 +284,35 @@ TEST(Wheel, CreditIsExactlyOneSegmentsPrizeAndTheRecordIsKept) {
     };
     for (const Record& r : records)
         EXPECT_EQ(h.post("wheelrecord.php", r.body, token).result(), r.result) << r.body;
+}
+
+TEST(Wheel, PrizesOverTimeAreHeldAgainstTheTablesOdds) {
+    ServerTestHarness h([](slotserver::ServerConfig& c) { c.startChips = 1000; });
+    std::string token = h.registerAccount("alice", "secret_1");
+    // Stake 1 on each segment in turn, three rounds: what the table's odds look like.
+    const char* segments[] = {"user_cherry=1",           "user_cherry=-1&user_experence=10",
+                              "user_cherry=-1&user_fivetimes=1", "user_cherry=-1&user_totalMoney=100",
+                              "user_cherry=-1&user_threetimes=1", "user_cherry=-1&user_experence=20",
+                              "user_cherry=2",           "user_cherry=-1&user_totalMoney=200",
+                              "user_cherry=-1&user_experence=30", "user_cherry=-1&user_totalMoney=500"};
+    for (int round = 0; round < 3; ++round) {
+        for (const char* body : segments) {
+            EXPECT_EQ(h.post("updateuserinfo_.php", body, token).result(), "2") << round << " " << body;
+            h.advance(10);
+        }
+    }
+    // The richest segment (12 % of draws), every time, by a new player:
+    // refused before long, and from then on.
+    std::string forger = h.registerAccount("mallory", "secret_1", "dev-m");
+    int accepted = 0;
+    for (int i = 0; i < 40; ++i) {
+        auto r = h.post("updateuserinfo_.php", "user_cherry=-1&user_totalMoney=500", forger);
+        h.advance(10);
+        if (r.result() == "2") {
+            EXPECT_EQ(accepted, i) << "accepted again after a refusal";
+            ++accepted;
+        }
+    }
+    EXPECT_GT(accepted, 3);
+    EXPECT_LT(accepted, 20);
 }

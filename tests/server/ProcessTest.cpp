@@ -23,7 +23,7 @@ class ServerProcess {
             std::string content = std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/content";
             std::string package = std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/package";
             execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1", "--port", "0", "--db", db.c_str(),
-                  "--content", content.c_str(), "--package", package.c_str(), "--hash-strength", "minimum",
+                  "--content", content.c_str(), "--package", package.c_str(), "--hash-strength", "minimum", "--odds-spins", "262144",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -109,13 +109,13 @@ TEST(ServerProcess, AnAcknowledgedSpinSurvivesSigkill) {
         for (int i = 0; i < 20; ++i) {
             auto r =
                 post(server.port(), "gameprocess_.php",
-                     "winChip=30.000000&spendChip=9.000000&timesType=0&bonusNum=0&scatterNum=0&lineNum=9&"
+                     "winChip=0.000000&spendChip=9.000000&timesType=0&bonusNum=0&scatterNum=0&lineNum=9&"
                      "bets=1.000000&mapLevel=1&winMultipleTimes=0",
                      cookie);
             ASSERT_TRUE(r);
             after = money(r->body);
         }
-        EXPECT_EQ(after, std::to_string(10000 + 20 * 21));
+        EXPECT_EQ(after, std::to_string(10000 - 20 * 9));
         EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
     }
     ServerProcess again(dir + "/game.db");

@@ -19,6 +19,8 @@ ServerTestHarness::ServerTestHarness(const std::function<void(slotserver::Server
     config.packageDir = std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/package";
     config.hashStrength = slotserver::PasswordHasher::Strength::Minimum;
     config.threads = 8;
+    // Odds from a shorter simulator run than a deployment's: quicker, and only more lenient.
+    config.oddsSpins = 1 << 18;
     if (tune) tune(config);
     config.finish();
     server_.reset(new slotserver::GameServer(config));
