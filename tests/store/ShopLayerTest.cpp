@@ -88,6 +88,22 @@ TEST(ShowProductsText, OrderTimeNamesAndPayPalPage) {
 
 class ShopLayerTest : public StoreFixture {};
 
+// A host whose store answers with a fixed status and purchase data.
+class StatusHost : public host::DesktopHost {
+  public:
+    StatusHost(int status, std::string data) : status_(status), data_(std::move(data)) {}
+    void goShopping(const std::string&, const std::string&, const std::string&) override { ++started; }
+    int getPurchaseStatus() override { return status_; }
+    std::string getPurchase() override { return data_; }
+    std::string getSignature() override { return "c2ln"; }
+    void googlePlayDispose() override { ++disposed; }
+    int started = 0, disposed = 0;
+
+  private:
+    int status_;
+    std::string data_;
+};
+
 TEST_F(ShopLayerTest, TabsShowTheirListsAndTheSelectedTabSitsLower) {
     scripted_.on("/kestrel/SlotMachine/iapproduct_.php", [](const testsupport::ScriptedServer::Seen& seen) {
         return testsupport::ScriptedServer::reply(200, seen.body.find("ShopClass=2") != std::string::npos
@@ -222,6 +238,38 @@ TEST_F(ShopLayerTest, StoreStatusesThatDeliverNothingTakeTheWaitingViewDown) {
         EXPECT_EQ(products()->getState(), ShowProducts::State::Idle);
         EXPECT_TRUE(h_.messages().empty());
         EXPECT_EQ(host::HostBridge::current().getPurchaseStatus(), 0) << "the store connection is released";
+        opener_.remove();
+    }
+}
+
+TEST_F(ShopLayerTest, EveryStoreStatusThatEndsThePurchaseTakesTheWaitingViewDown) {
+    scripted_.on("/kestrel/SlotMachine/iapproduct_.php", testsupport::ScriptedServer::reply(200, productList(1)));
+    scripted_.on("/kestrel/SlotMachine/android.php", testsupport::ScriptedServer::reply(200, "2", "text/plain"));
+    struct Case {
+        int status;
+        const char* data;
+        bool dialog;
+    } cases[] = {{2, "", false}, {3, "", false}, {4, "", false}, {5, "", false}, {6, "", true}};
+    for (const Case& c : cases) {
+        auto owned = std::make_unique<StatusHost>(c.status, c.data);
+        StatusHost& bridge = *owned;
+        host::HostBridge::install(std::move(owned));
+        h_.clearMessages();
+        open(1);
+        ASSERT_TRUE(quiet());
+        h_.frames(1);
+        tapProduct(0);
+        ASSERT_TRUE(quiet());
+        h_.step(0.2f);
+        EXPECT_EQ(bridge.started, 1) << c.status;
+        EXPECT_EQ(bridge.disposed, 1) << c.status;
+        EXPECT_EQ(products()->getWaitingView(), nullptr) << c.status;
+        EXPECT_EQ(dialogs(), c.dialog ? std::vector<std::string>{"Puchase faild,please try again / Google Play Store"}
+                                      : std::vector<std::string>{})
+            << c.status;
+        // Nothing was sent for verification; the row can be pressed again.
+        for (const auto& seen : scripted_.seen()) EXPECT_EQ(seen.path.find("iapverify"), std::string::npos);
+        EXPECT_EQ(products()->getState(), ShowProducts::State::Idle);
         opener_.remove();
     }
 }
