@@ -77,6 +77,9 @@ TEST_F(SlotgameStoreTest, FromTheLobbyACancelChangesNothingAndAnApprovedPurchase
         "wait-for **/LoginScene/Sprite#2/Menu#1/MenuItemImage#3 30\nsync\nwait 2\nsync\n"
         "tap **/LoginScene/Sprite#2/Menu#1/MenuItemImage#3\n"
         "wait-for **/MainScene/Sprite/Menu#2/MenuItemImage#1 30\nsync\nwait 2\nsync\n"
+        // The promotion the loaded social hub shows once after the login: shot, closed.
+        "wait-for **/PromotionLayer/Menu#3/MenuItemImage#1 30\nshot " + dir_ + "promotion-login.png\n"
+        "tap **/PromotionLayer/Menu#3/MenuItemImage#1\nwait 0.5\n"
         "tap **/MainScene/Sprite/Menu#2/MenuItemImage#1\n"
         "wait-for " + r + "99100 20\nshot " + dir_ + "coins.png\n"
         "tap " + t + "3\nwait-for " + r + "99200 20\nshot " + dir_ + "boosters.png\n"
@@ -94,7 +97,7 @@ TEST_F(SlotgameStoreTest, FromTheLobbyACancelChangesNothingAndAnApprovedPurchase
     EXPECT_EQ(label(dump("cancelled.json"), "MainScene", 10002), "10000");
     EXPECT_EQ(label(dump("bought.json"), "MainScene", 10002), "20000");
     EXPECT_NE(err.find("Google Play Store: Purchase successful"), std::string::npos) << err;
-    for (const char* shot : {"coins.png", "boosters.png", "exclusive.png", "promotion.png"})
+    for (const char* shot : {"promotion-login.png", "coins.png", "boosters.png", "exclusive.png", "promotion.png"})
         EXPECT_TRUE(engine::FileUtils::isFileExist(dir_ + shot)) << shot;
 }
 
