@@ -172,7 +172,7 @@ class MainScene : public engine::Layer,
         TagChips = 10011,
         TagGameSet = 1800,
         TagShop = 1801,
-        TagPromotion = 1802,
+        TagPromotion = 1805,
         TagMessageTip = 1802,
         TagWheel = 1803,
     };

@@ -158,9 +158,9 @@ TEST_F(SlotgameTest, TheTourWalksTheJourneyFromLogoToLogout) {
     ASSERT_EQ(run(script, err, "--server-url " + server.url()), 0) << err;
     for (const std::string& name : shots) EXPECT_TRUE(engine::FileUtils::isFileExist(dir_ + name + ".png")) << name;
     const std::pair<const char*, const char*> steps[] = {
-        {"02-login", "LoginScene"},   {"03-lobby", "MainScene"},       {"04-bonus", "MessageTip"},
-        {"07-loading", "LoadingScene"}, {"08-machine-1", "GameInfo"}, {"12-lobby-again", "MainScene"},
-        {"13-settings", "GameSetLayer"}, {"14-logged-out", "LoginScene"},
+        {"02-login", "LoginScene"},     {"03-lobby", "MainScene"},      {"04-promotion", "PromotionLayer"},
+        {"05-bonus", "MessageTip"},     {"08-loading", "LoadingScene"}, {"09-machine-1", "GameInfo"},
+        {"13-lobby-again", "MainScene"}, {"14-settings", "GameSetLayer"}, {"15-logged-out", "LoginScene"},
     };
     for (const auto& [name, cls] : steps) {
         const std::string wanted = cls;
