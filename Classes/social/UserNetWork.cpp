@@ -465,12 +465,45 @@ void UserNetWork::calledWhenDeleteFriends() {
 
 // --- guests ---
 
-void UserNetWork::calledWhenGuestRegister(int /*index*/, bool /*flag*/) {
-    // The registration prompt opens over the profile; it comes with the sign-in forms.
+// A new prompt each time: it builds its picture when it opens.
+void UserNetWork::openGuestPrompt(int zOrder, int kind, bool flag) {
+    removeGuestPrompt();
+    guestPrompt_ = GuestRegisterInfo::create();
+    if (!guestPrompt_) return;
+    addChild(guestPrompt_.get(), zOrder, kGuestPromptTag);
+    guestPrompt_->initInterface(this, kind, flag);
+}
+
+void UserNetWork::removeGuestPrompt() {
+    if (guestPrompt_) guestPrompt_->removeFromParentAndCleanup(true);
+    guestPrompt_ = nullptr;
+}
+
+void UserNetWork::calledWhenGuestRegister(int index, bool flag) {
+    if (messageNormal_) messageNormal_->removeFromParentAndCleanup(true);
+    if (messageGift_) messageGift_->removeFromParentAndCleanup(true);
+    openGuestPrompt(4, index, flag);
 }
 
 void UserNetWork::calledWhenGuestRegister() {
-    // The registration prompt opens over the mail panels; it comes with the sign-in forms.
+    if (messageGift_) messageGift_->hiddenView(true);
+    if (messageNormal_) messageNormal_->hiddenView(true);
+    openGuestPrompt(1, 0, false);
+}
+
+void UserNetWork::calledWhenRegisterInfoClose(int /*kind*/, bool /*remove*/) {
+    blockInterface();
+    removeGuestPrompt();
+    if (messageGift_) messageGift_->hiddenView(false);
+    if (messageNormal_) messageNormal_->hiddenView(false);
+}
+
+void UserNetWork::calledWhenGuersGoRegister() {
+    blockInterface();
+    removeGuestPrompt();
+    removeOtherInfo();
+    if (host_) host_->removeChildByTag(info::kCardTag, true);
+    openGuestRegisterView();
 }
 
 void UserNetWork::AccountBinding() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "account/GuestRegisterInfo.h"
+#include "account/GuestRegisterInfoDelegate.h"
 #include "account/GuestRegisterView.h"
 #include "account/GuestRegisterViewDelegate.h"
 #include "social/Friends.h"
@@ -75,6 +77,7 @@ class UserNetWork : public engine::Layer,
                     public MessageGiftDelegate,
                     public MessageSendGiftDelegate,
                     public SelfGiftListDelegate,
+                    public GuestRegisterInfoDelegate,
                     public GuestRegisterViewDelegate {
   public:
     ENGINE_CREATE_FUNC(UserNetWork)
@@ -128,6 +131,8 @@ class UserNetWork : public engine::Layer,
     void calcalledWhenMsgSendClose() override;
     void calledWhenMsgSendGiftClose() override;
     void calledWhenGiftListClose() override;
+    void calledWhenRegisterInfoClose(int kind, bool remove) override;
+    void calledWhenGuersGoRegister() override;
     void calledWhenGuestRegisterGoBackClick() override;
     void calledWhenGuestRegisterSuccessAndLoginSuccess() override;
     void calledWhenGuestRegisterSuccessAndLoginFailed() override;
@@ -161,6 +166,7 @@ class UserNetWork : public engine::Layer,
         kMailCountTag = 1009,
         kDimTag = 10007,
         kGuestRegisterViewTag = 1601,
+        kGuestPromptTag = 1602,
     };
     static constexpr int kStripZOrder = 1;
     static constexpr int kTabZOrder = 2;
@@ -176,6 +182,8 @@ class UserNetWork : public engine::Layer,
     void removeRecordInfo();
     void openOwnInfo();
     void openOtherInfo(int index);
+    void openGuestPrompt(int zOrder, int kind, bool flag);
+    void removeGuestPrompt();
     void openGuestRegisterView();
     void removeGuestRegisterView();
     // Creates the mail manager at depth 3 when there is none and downloads with `trigger`.
@@ -197,6 +205,7 @@ class UserNetWork : public engine::Layer,
     engine::RefPtr<OwnInfo> ownInfo_;
     engine::RefPtr<OtherInfo> otherInfo_;
     engine::RefPtr<RecordInfo> recordInfo_;
+    engine::RefPtr<GuestRegisterInfo> guestPrompt_;
     engine::RefPtr<GuestRegisterView> guestRegisterView_;
     engine::RefPtr<Message> message_;
     engine::RefPtr<MessageList> messageList_;

@@ -11,6 +11,8 @@
 #include "engine/base/String.h"
 #include "engine/input/TextInput.h"
 #include "engine/ui/TextField.h"
+#include "account/GuestRegisterInfo.h"
+#include "account/GuestRegisterView.h"
 #include "social/OtherInfo.h"
 #include "social/OwnInfo.h"
 #include "social/RecordInfo.h"
@@ -126,6 +128,36 @@ TEST_F(ProfileTest, AGuestGetsThePromptForWriteGiftAndAddFriendAndNothingIsSent)
     EXPECT_TRUE(r.events.empty());
     EXPECT_EQ(before, scripted_.seenCount());
     EXPECT_TRUE(card({}));
+}
+
+TEST_F(ProfileTest, TheHubShowsAGuestThePromptAndItsRegisterButtonTheBindingForm) {
+    signInScripted("2");
+    me()->getPlayerList()->addObject(player("5", "ann"));
+    hub_->calledWhenTouchUp(0);
+    auto prompt = [&] { return hub_->getChildByTag(UserNetWork::kGuestPromptTag); };
+    auto promptButton = [&](int tag) {
+        return harness::Harness::find(prompt(), {GuestRegisterInfo::kBackgroundTag, GuestRegisterInfo::kMenuTag, tag});
+    };
+    tapNode(card({OtherInfo::kMailMenuTag, OtherInfo::kWriteTag}));
+    ASSERT_TRUE(prompt());
+    // OK: back on the profile, still dimmed.
+    tapNode(promptButton(GuestRegisterInfo::kOkTag));
+    EXPECT_FALSE(prompt());
+    EXPECT_TRUE(card({}));
+    EXPECT_TRUE(hub_->isBlocked());
+    // Register: the profile goes and the binding form opens; its back gives the lobby back.
+    tapNode(card({OtherInfo::kFriendMenuTag, OtherInfo::kAddFriendTag}));
+    tapNode(promptButton(GuestRegisterInfo::kRegisterTag));
+    EXPECT_FALSE(prompt());
+    EXPECT_FALSE(card({}));
+    EXPECT_FALSE(hub_->getChildByTag(OtherInfo::kPanelTag));
+    auto* form = dynamic_cast<GuestRegisterView*>(hub_->getChildByTag(UserNetWork::kGuestRegisterViewTag));
+    ASSERT_TRUE(form);
+    tapNode(harness::Harness::find(form, {GuestRegisterView::kPanelTag, GuestRegisterView::kMenuTag,
+                                          GuestRegisterView::kBackTag}));
+    EXPECT_FALSE(hub_->isBlocked());
+    EXPECT_FALSE(form->getParent());
+    EXPECT_TRUE(bodiesFor(OtherInfo::kMailPath).empty());
 }
 
 TEST_F(ProfileTest, AFullFriendListRefusesAnotherRequest) {
