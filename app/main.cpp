@@ -15,6 +15,7 @@
 #include "engine/audio/SdlSoundPlayer.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/MessageBox.h"
 #include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
@@ -246,6 +247,13 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (window) {
+        // The game's dialogs ("Purchase successful", server errors) are the
+        // platform's modal message box: in a window, SDL's, over the window.
+        SDL_Window* handle = window->sdlWindow();
+        engine::MessageBox::setSink([handle](const std::string& message, const std::string& title) {
+            engine::logInfo("[message box] %s: %s", title.c_str(), message.c_str());
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), handle);
+        });
         engine::DesktopDriver driver(*window, app.get());
         if (!o.screenshot.empty()) driver.screenshotAt(1.0, o.screenshot);
         status = driver.run();
@@ -285,6 +293,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    engine::MessageBox::resetSink();
     // Scenes and caches go while the renderer that holds their GPU copies still exists.
     director->reset();
     director->setRenderer(nullptr);
