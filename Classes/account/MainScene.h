@@ -50,7 +50,7 @@ class WheelGameLayer;
 //   refreshShowWhenShopChanged() close it.
 // - promotion: btnPromotion() (the "main-bncam" item, z-order 100) and the
 //   once-per-login opening in calledWhenUserNetWorkFinished() (z-order 5) call
-//   showPromotion(z-order), which opens a PromotionLayer (child tag 1802);
+//   showPromotion(z-order), which opens a PromotionLayer (child tag 1805);
 //   closePromotionLayer() removes it and goBuyView() then opens the store.
 // - social hub (UserNetWork): created in init() at z-order 2 with the
 //   background as its host sprite, its mail download started at the end of
