@@ -431,6 +431,15 @@ Canvas drawImage(const std::string& name, int w, int h) {
     }
 
     bool full = w >= 900;
+    // A text field's background: typed text goes over its middle, so it is a
+    // light box with its name small in the corner.
+    if (l.find("textinput") != std::string::npos) {
+        c.fillRoundRect(0, 0, w, h, std::min(w, h) / 4, Rgba{60, 60, 60, 255});
+        c.fillRoundRect(2, 2, w - 4, h - 4, std::min(w, h) / 4 - 1, Rgba{236, 236, 228, 255});
+        const int box = std::min(w - 8, 160);
+        c.text(name, w - 4 - box / 2.0f, h - 7.0f, box, 9, Rgba{90, 90, 90, 200});
+        return c;
+    }
     bool namedButton = l.find("bn") != std::string::npos || l.find("btn") != std::string::npos ||
                        l.find("anniu") != std::string::npos || l.find("close") != std::string::npos ||
                        l.find("colse") != std::string::npos;

@@ -439,3 +439,39 @@ TEST_F(LoginSceneTest, RecoveryTakesOnlyTheBareNumberThree) {
 }
 
 }  // namespace
+
+TEST_F(LoginSceneTest, TwoStartsSendTheseBodiesInThisOrder) {
+    server_.on(kRegisterPath, ScriptedServer::reply(200, kSuccess));
+    server_.on(kLoginPath, ScriptedServer::reply(200, kSuccess));
+    start();
+    ASSERT_TRUE(until([&] { return selectEnabled(); }));
+    tapNode(selectButton(LoginScene::kGuestButtonTag));
+    ASSERT_TRUE(until([&] { return lobby() != nullptr; }));
+    start();
+    ASSERT_TRUE(until([&] { return lobby() != nullptr; }));
+
+    DeviceInfo* device = DeviceInfo::shareDefault();
+    const std::string id = device->getDeviceId();
+    const std::string version = "AppID=AndroidMarigold&curversion=" + device->getAppVersion();
+    std::vector<std::string> sent;
+    for (const auto& seen : server_.seen()) {
+        if (seen.path != kVersionPath && seen.path != kRegisterPath && seen.path != kLoginPath) continue;
+        std::string body = seen.body;
+        // The avatar is drawn at random: two digits from 01 to 30.
+        size_t at = body.find("user_headpic-");
+        if (at != std::string::npos) {
+            int n = std::stoi(body.substr(at + 13, 2));
+            EXPECT_TRUE(n >= 1 && n <= 30) << body;
+            body.replace(at + 13, 2, "NN");
+        }
+        sent.push_back(seen.path + " " + body);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{
+                        std::string(kVersionPath) + " " + version,
+                        std::string(kRegisterPath) + " &DeviceID=" + id +
+                            "&userheadepic=user_headpic-NN.png&username=" + id + "&password=" + id +
+                            "&userType=Guest&AppID=AndroidMarigold&localcountry=" + device->getCountry(),
+                        std::string(kVersionPath) + " " + version,
+                        std::string(kLoginPath) + " username=" + id + "&password=" + id,
+                    }));
+}
