@@ -27,6 +27,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "slot/DrawSource.h"
+#include "store/ShopLayer.h"
 
 namespace {
 
@@ -423,7 +424,6 @@ void WheelGameLayer::showChipsPanel() {
     engine::MenuItemImage* buy =
         engine::MenuItemImage::create("wheel_info_BNbuy.png", "wheel_info_BNbuy-on.png", [this](engine::Ref*) {
             closeChipsPanel();
-            setWheelButtonsEnabled(true);
             openStore();
         });
     buy->setTag(BtnPanelBuy);
@@ -446,9 +446,15 @@ void WheelGameLayer::closeChipsPanel() {
 }
 
 void WheelGameLayer::openStore() {
-    // The store opens here on its chips tab once it is part of the build;
-    // until then nothing is disabled for it.
-    engine::log("WheelGameLayer: the store is not part of this build yet");
+    setWheelButtonsEnabled(false);
+    if (engine::Node* store = getChildByTag(TagStore)) {
+        store->removeAllChildrenWithCleanup(true);
+        removeChild(store, true);
+    }
+    ShopLayer* store = ShopLayer::create();
+    addChild(store, 20, TagStore);
+    // The exclusive tab: the chip packages.
+    store->initWithDelegate(this, 3);
 }
 
 void WheelGameLayer::refreshShowWhenShopChanged() {

@@ -43,8 +43,9 @@ class Sprite;
 //   written (the draw rule gives a segment for any table).
 // - A profile update the server refuses still sends the record and ends the
 //   spin, as a failed one does; the chips shown are then the server's.
-// - The store is not part of this build yet: the buy buttons log and change
-//   nothing, so the wheel never waits for a store that does not open.
+// - The buy buttons (the wheel's and the chips panel's) open the store on its
+//   exclusive tab of chip packages over the wheel (z 20, tag 1801); the
+//   wheel's buttons are off until the store reports back.
 class WheelGameLayer : public engine::Layer, public PlayerDataChangeDelegate, public ShopLayerDeleaget {
   public:
     static constexpr int kSegments = 12;

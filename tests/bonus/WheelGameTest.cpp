@@ -7,6 +7,7 @@
 #include "bonus/WheelGameLayer.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/MenuItem.h"
+#include "store/ShopLayer.h"
 #include "support/ScriptedServer.h"
 
 namespace {
@@ -267,6 +268,44 @@ TEST_F(WheelGameTest, ABrokenTableStillOpensAndClosesWithoutASpin) {
         }
         press(wheel, WheelGameLayer::BtnClose);
         EXPECT_EQ(nullptr, game_->getChildByTag(GameInfo::TagWheel));
+        EXPECT_EQ(std::vector<std::string>{}, disabledButtons(ui_));
+    }
+}
+
+TEST_F(WheelGameTest, BuyOpensTheStoreOnItsChipTabAndItsCloseGivesTheWheelBack) {
+    for (bool fromPanel : {false, true}) {
+        SCOPED_TRACE(fromPanel ? "chips panel" : "buy button");
+        setChips(fromPanel ? 0 : 5);
+        WheelGameLayer* wheel = openFromTopBar();
+        ASSERT_NE(wheel, nullptr);
+        if (fromPanel) {
+            press(wheel, WheelGameLayer::BtnSpin);
+            engine::Node* panel = wheel->getChildByTag(WheelGameLayer::TagChipsPanel);
+            ASSERT_NE(panel, nullptr);
+            engine::Node* buy = nullptr;
+            for (engine::Node* child : panel->getChildren())
+                if (engine::Node* item = child->getChildByTag(WheelGameLayer::BtnPanelBuy))
+                    if (dynamic_cast<engine::MenuItem*>(item)) buy = item;
+            ASSERT_NE(buy, nullptr);
+            tapNode(buy);
+            EXPECT_EQ(nullptr, wheel->getChildByTag(WheelGameLayer::TagChipsPanel));
+        } else {
+            press(wheel, WheelGameLayer::BtnBuy);
+        }
+        auto* store = dynamic_cast<ShopLayer*>(wheel->getChildByTag(WheelGameLayer::TagStore));
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(20, store->getZOrder());
+        EXPECT_EQ(3, store->getTab());
+        for (const auto& [tag, on] : enabled(wheel)) EXPECT_FALSE(on) << tag;
+        // A purchase: the new chips show and the opener refreshes; the store goes.
+        setChips(40);
+        store->getDelegate()->refreshShowWhenShopChanged();
+        EXPECT_EQ(nullptr, wheel->getChildByTag(WheelGameLayer::TagStore));
+        auto* chips = dynamic_cast<engine::Label*>(wheel->getBackground()->getChildByTag(WheelGameLayer::TagChips));
+        EXPECT_EQ("40", chips->getString());
+        EXPECT_TRUE(wheel->getButton(WheelGameLayer::BtnSpin)->isEnabled());
+        EXPECT_TRUE(wheel->getButton(WheelGameLayer::BtnClose)->isEnabled());
+        press(wheel, WheelGameLayer::BtnClose);
         EXPECT_EQ(std::vector<std::string>{}, disabledButtons(ui_));
     }
 }
