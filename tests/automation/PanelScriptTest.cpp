@@ -127,7 +127,8 @@ TEST(PanelScriptTest, WheelBoostersAndRulesOpenAndCloseByTheirPaths) {
             if (background["tag"] == 0)
                 for (const Json::Value& child : background["children"])
                     if (child["class"] == "Label" && child["tag"] == 3) chips = child["text"].asString();
-    EXPECT_EQ("9", chips);  // a new guest's 10 chips, one staked
+    // A new guest's 10 chips, one staked: 9, or 11 and 12 when a chip segment paid 2 or 3.
+    EXPECT_TRUE(chips == "9" || chips == "11" || chips == "12") << chips;
 
     EXPECT_EQ(1u, nodesOf(readJson(dir + "boosters.json"), "BoostersLayer").size());
     EXPECT_EQ(1u, nodesOf(readJson(dir + "rules.json"), "RulesInfoLayer").size());
