@@ -94,6 +94,8 @@ class WheelGameLayer : public engine::Layer, public PlayerDataChangeDelegate, pu
     int getStake() const { return stake_; }
     int getSegment() const { return segment_; }
     bool isSpinning() const { return spinning_; }
+    // The spin's record has been answered (or has failed in transfer).
+    bool isRecordAnswered() const { return recordDone_; }
     bool isPlayable() const { return tableUsable_; }
     engine::Sprite* getBackground() const { return background_; }
     engine::Sprite* getWheel() const { return wheel_; }

@@ -167,16 +167,18 @@ TEST_F(WheelGameTest, ASpinEndsOnceTheWheelStoppedAndTheRecordWasAnswered) {
         press(wheel, WheelGameLayer::BtnSpin);
         EXPECT_TRUE(wheel->isSpinning());
         for (const auto& [tag, on] : enabled(wheel)) EXPECT_FALSE(on) << tag;
-        // The record follows the update, answered or refused; the wheel still turns.
-        ASSERT_TRUE(runUntil([&] { return bodies(kRecordPath).size() == records + 1; }));
+        // The record follows the update, answered or refused.
+        const int glowsBefore = ui_->getExperienceGlows();
+        ASSERT_TRUE(runUntil([wheel] { return wheel->isRecordAnswered(); }));
+        ASSERT_EQ(records + 1, bodies(kRecordPath).size());
         EXPECT_EQ("UserName=ann&OriMoney=1000&OriChips=1500&Class=1&WheelBet=2&Chips=0&Experience=100&"
                   "Boosterx3=0&Boosterx5=0&WinMoney=0",
                   bodies(kRecordPath).back());
-        h_.step(1.0f);
+        // The answer came within the wheel's 8 s: the buttons wait for the wheel.
+        ASSERT_GT(wheel->getWheel()->numberOfRunningActions(), 0u);
         EXPECT_TRUE(wheel->isSpinning());
-        const int glowsBefore = ui_->getExperienceGlows();
-        h_.step(7.5f);
-        EXPECT_FALSE(wheel->isSpinning());
+        for (const auto& [tag, on] : enabled(wheel)) EXPECT_FALSE(on) << tag;
+        ASSERT_TRUE(runUntil([wheel] { return !wheel->isSpinning(); }));
         EXPECT_NE(nullptr, wheel->getBackground()->getChildByTag(WheelGameLayer::TagLight));
         EXPECT_FLOAT_EQ(fmodf(330.0f, 360.0f), fmodf(wheel->getWheel()->getRotation(), 360.0f));
         // Step 2 leaves both step buttons on; the chips are the server's.
