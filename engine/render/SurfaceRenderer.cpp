@@ -19,24 +19,42 @@ std::unique_ptr<SurfaceRenderer> SurfaceRenderer::create(float designWidth, floa
     r->context_ = std::move(ctx);
     r->width_ = int(std::lround(designWidth * contentScale));
     r->height_ = int(std::lround(designHeight * contentScale));
-    glGenTextures(1, &r->colour_);
-    glBindTexture(GL_TEXTURE_2D, r->colour_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, r->width_, r->height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenFramebuffers(1, &r->fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, r->fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r->colour_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        logWarning("renderer: the off-screen surface %dx%d is incomplete", r->width_, r->height_);
-        return nullptr;
-    }
-    if (!r->init()) return nullptr;
+    if (!r->makeSurface() || !r->init()) return nullptr;
     r->setDesign(designWidth, designHeight, contentScale);
-    r->setDefaultFramebuffer(r->fbo_);
     r->setFlipScreen(true);
     r->setViewport({0, 0, r->width_, r->height_}, r->width_, r->height_);
     return r;
+}
+
+bool SurfaceRenderer::makeSurface() {
+    glGenTextures(1, &colour_);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        logWarning("renderer: the off-screen surface %dx%d is incomplete", width_, height_);
+        return false;
+    }
+    setDefaultFramebuffer(fbo_);
+    return true;
+}
+
+void SurfaceRenderer::loseContext() {
+    if (!context_) return;
+    contextLost();
+    context_.reset();
+    fbo_ = colour_ = 0;
+}
+
+bool SurfaceRenderer::restoreContext() {
+    loseContext();
+    context_ = EglContext::create();
+    if (!context_) return false;
+    return makeSurface() && contextRestored();
 }
 
 SurfaceRenderer::~SurfaceRenderer() {

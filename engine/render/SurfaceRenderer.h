@@ -24,12 +24,21 @@ class SurfaceRenderer : public GlesRenderer {
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
 
+    // Destroys the GL context with everything in it, as a phone does when the
+    // application leaves the screen; nothing is drawn until restoreContext().
+    void loseContext();
+    bool hasContext() const { return context_ != nullptr; }
+    // A new context, surface and shaders; textures upload again on their next use.
+    bool restoreContext();
+
     // The last frame drawn, RGBA8 rows from the top, opaque.
     bool readPixels(std::vector<uint8_t>& rgba);
     bool writePng(const std::string& path);
 
   private:
     SurfaceRenderer() = default;
+    // The off-screen colour buffer and its framebuffer in the current context.
+    bool makeSurface();
     std::unique_ptr<EglContext> context_;
     unsigned fbo_ = 0, colour_ = 0;
     int width_ = 0, height_ = 0;

@@ -1,14 +1,13 @@
 #include "host/jni/JniEntry.h"
 
 #include <memory>
+#include <string>
 
-#include "Classes/GameEntry.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
-#include "engine/director/Director.h"
-#include "engine/platform/Application.h"
 #include "host/jni/JniHost.h"
+#include "host/jni/PhoneRuntime.h"
 
 namespace host {
 
@@ -39,17 +38,9 @@ jint JniEntry::onLoad(JavaVM* vm) {
 }
 
 void JniEntry::nativeInit(int width, int height) {
-    engine::Director* director = engine::Director::getInstance();
+    PhoneRuntime::init(width, height);
     if (!gViewReady) {
         gViewReady = true;
-        director->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-        // The application lives as long as the process, as the Java host expects.
-        engine::Application* app = createGameApplication();
-        if (!app) {
-            engine::logWarning("host: the game has no application object");
-            return;
-        }
-        app->applicationDidFinishLaunching();
         return;
     }
     if (rebuildHandler()) rebuildHandler()();
@@ -66,4 +57,71 @@ extern "C" JNIEXPORT void JNICALL Java_com_marigold_Game_GameRenderer_nativeInit
                                                                                  jclass /*cls*/, jint width,
                                                                                  jint height) {
     host::JniEntry::nativeInit(width, height);
+}
+
+// The rest of the renderer's entry set (see PhoneRuntime for what each does).
+namespace {
+
+std::string utf8(JNIEnv* env, jstring text) {
+    if (!text) return "";
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars) return "";
+    std::string out(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return out;
+}
+
+}  // namespace
+
+#define SLOT_RENDERER_NATIVE(type, name) \
+    extern "C" JNIEXPORT type JNICALL Java_com_marigold_Game_GameRenderer_##name
+
+SLOT_RENDERER_NATIVE(void, nativeSetDirectories)(JNIEnv* env, jclass, jstring writable, jstring content) {
+    host::PhoneRuntime::setDirectories(utf8(env, writable), utf8(env, content));
+}
+SLOT_RENDERER_NATIVE(void, nativeRender)(JNIEnv*, jclass, jfloat seconds) {
+    host::PhoneRuntime::render(seconds);
+}
+SLOT_RENDERER_NATIVE(void, nativeTouchBegan)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    host::PhoneRuntime::touchBegan(id, x, y);
+}
+SLOT_RENDERER_NATIVE(void, nativeTouchMoved)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    host::PhoneRuntime::touchMoved(id, x, y);
+}
+SLOT_RENDERER_NATIVE(void, nativeTouchEnded)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    host::PhoneRuntime::touchEnded(id, x, y);
+}
+SLOT_RENDERER_NATIVE(void, nativeTouchCancelled)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    host::PhoneRuntime::touchCancelled(id, x, y);
+}
+SLOT_RENDERER_NATIVE(void, nativeBackKey)(JNIEnv*, jclass) {
+    host::PhoneRuntime::backKey();
+}
+SLOT_RENDERER_NATIVE(void, nativeInsertText)(JNIEnv* env, jclass, jstring text) {
+    host::PhoneRuntime::insertText(utf8(env, text));
+}
+SLOT_RENDERER_NATIVE(void, nativeDeleteBackward)(JNIEnv*, jclass) {
+    host::PhoneRuntime::deleteBackward();
+}
+SLOT_RENDERER_NATIVE(void, nativeOnPause)(JNIEnv*, jclass) {
+    host::PhoneRuntime::pause();
+}
+SLOT_RENDERER_NATIVE(void, nativeOnResume)(JNIEnv*, jclass) {
+    host::PhoneRuntime::resume();
+}
+SLOT_RENDERER_NATIVE(void, nativeContextLost)(JNIEnv*, jclass) {
+    host::PhoneRuntime::contextLost();
+}
+SLOT_RENDERER_NATIVE(jboolean, nativeScreenshot)(JNIEnv* env, jclass, jstring path) {
+    return host::PhoneRuntime::screenshot(utf8(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+SLOT_RENDERER_NATIVE(jfloatArray, nativeNodeCenter)(JNIEnv* env, jclass, jstring path) {
+    float xy[2] = {0, 0};
+    if (!host::PhoneRuntime::nodeCenter(utf8(env, path), xy[0], xy[1])) return nullptr;
+    jfloatArray out = env->NewFloatArray(2);
+    if (out) env->SetFloatArrayRegion(out, 0, 2, xy);
+    return out;
+}
+SLOT_RENDERER_NATIVE(jstring, nativeDumpScene)(JNIEnv* env, jclass) {
+    return env->NewStringUTF(host::PhoneRuntime::dumpScene().c_str());
 }

@@ -14,11 +14,18 @@ namespace host {
 //   program set one, and reports JNI version 1.4.
 // - Native initialisation with the surface size,
 //   com.marigold.Game.GameRenderer.nativeInit(int width, int height): on
-//   the first call the director gets the surface as its frame, the game's
-//   application object is created and launched; on later calls (the GL
-//   context was recreated after a return to the foreground) the renderer's
-//   rebuild handler runs — shaders, primitive drawing, the state cache and
-//   every texture's GPU copy — and "event_come_to_foreground" is posted.
+//   the first call the game starts (PhoneRuntime::init); on later calls (the GL
+//   context was recreated after a return to the foreground) the installed
+//   rebuild handler runs — shaders, buffers, the state cache, and every
+//   texture's GPU copy made again from its pixels — and
+//   "event_come_to_foreground" is posted.
+// - The rest of GameRenderer's static natives, each one PhoneRuntime call:
+//   nativeSetDirectories(String, String), nativeRender(float),
+//   nativeTouchBegan/Moved/Ended/Cancelled(int id, float x, float y),
+//   nativeBackKey(), nativeInsertText(String), nativeDeleteBackward(),
+//   nativeOnPause(), nativeOnResume(), nativeContextLost(),
+//   boolean nativeScreenshot(String), float[] nativeNodeCenter(String),
+//   String nativeDumpScene().
 class JniEntry {
   public:
     static JavaVM* javaVM();

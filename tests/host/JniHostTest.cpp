@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestJvm.h"
 #include "engine/base/Log.h"
 #include "host/jni/JniHost.h"
 
@@ -26,17 +27,8 @@ JavaVM* gVm = nullptr;
 class JvmEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + SLOT_JAVA_CLASSES;
-        JavaVMOption options[2];
-        options[0].optionString = const_cast<char*>(classPath.c_str());
-        options[1].optionString = const_cast<char*>("-Xrs");
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+        gVm = createTestJvm();
+        ASSERT_NE(gVm, nullptr);
     }
 };
 

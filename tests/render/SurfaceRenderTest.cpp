@@ -303,3 +303,33 @@ TEST_F(SurfaceRenderTest, BlendsGiveTheirColourAndKeepTheScreenOpaque) {
         EXPECT_EQ(at(10, 10).a, 255);
     }
 }
+
+// The context goes away with every texture and shader in it, as a phone's
+// does; after the rebuild the same tree draws the same picture, its textures
+// uploaded again from their pixels.
+TEST_F(SurfaceRenderTest, ALostContextRebuiltDrawsTheSamePicture) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}, 100, 60));
+    Sprite* s = Sprite::createWithTexture(solid(20, 20, kRed));
+    s->setPosition(50, 50);
+    scene->addChild(s);
+    Sprite* half = Sprite::createWithTexture(solid(10, 10, Color4B{0, 255, 0, 128}));
+    half->setPosition(20, 20);
+    scene->addChild(half);
+    draw(scene);
+    std::vector<uint8_t> before = pixels_;
+    expect({{50, 50, kRed}, {80, 20, Color4B{0, 0, 255, 255}}});
+
+    surface_->loseContext();
+    EXPECT_FALSE(surface_->hasContext());
+    ASSERT_TRUE(surface_->restoreContext());
+    EXPECT_TRUE(surface_->hasContext());
+    draw(scene);
+    EXPECT_EQ(pixels_, before);
+    // A texture that changes after the rebuild still shows its new pixels.
+    Texture2D* t = s->getTexture();
+    for (size_t i = 0; i < t->mutablePixels().size(); i += 4) t->mutablePixels()[i] = 0;
+    t->markChanged();
+    draw(scene);
+    EXPECT_PRED2(sameColour, at(50, 50), (Color4B{0, 0, 0, 255}));
+}

@@ -88,6 +88,10 @@ bool EglContext::makeCurrent() {
     return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
 }
 
+bool EglContext::anyCurrent() {
+    return eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
+
 EglContext::~EglContext() {
     if (!display_) return;
     if (eglGetCurrentContext() == context_)

@@ -15,6 +15,9 @@ class EglContext {
     ~EglContext();
 
     bool makeCurrent();
+    // Whether this thread has a current GL context of anyone's (a phone's host
+    // makes its own current before it calls in).
+    static bool anyCurrent();
 
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;

@@ -144,6 +144,25 @@ void GlesRenderer::releaseGl() {
     vbo_ = ibo_ = white_ = 0;
 }
 
+void GlesRenderer::contextLost() {
+    for (auto& e : gpu_) delete e.second;
+    gpu_.clear();
+    for (Program& p : programs_) p = Program{};
+    vbo_ = ibo_ = white_ = 0;
+    targets_.clear();
+    vertices_.clear();
+    batchQuads_ = 0;
+    batchTexture_ = 0;
+    batchGpu_ = nullptr;
+    currentProgram_ = 1;
+    alphaWrite_ = true;
+}
+
+bool GlesRenderer::contextRestored() {
+    contextLost();  // whatever is still named belonged to the old context
+    return init();
+}
+
 bool GlesRenderer::linkProgram(Program& p, const char* vertexSource, const char* fragmentSource) {
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);

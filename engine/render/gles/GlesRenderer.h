@@ -50,6 +50,15 @@ class GlesRenderer : public Renderer {
     // Compiles the shaders; false (and a log line) when the context cannot.
     bool init();
 
+    // The context went away with every object in it (the phone's host let it
+    // go, or its owner destroyed it): every GL name is forgotten, none deleted.
+    // Nothing may be drawn until contextRestored().
+    void contextLost();
+    // A new context is current: the shaders, buffers and state cache are made
+    // again, and every texture is uploaded anew from its pixels on its next use.
+    // Render targets come back empty (their pixels lived on the GPU only).
+    bool contextRestored();
+
     // The design space drawn into the default framebuffer, and where it lands
     // there (the letter-boxed viewport); the rest of the framebuffer is black.
     void setDesign(float width, float height, float contentScale);

@@ -4,6 +4,13 @@ import com.marigold.test.Calls;
 
 public class AndroidCode {
     private final boolean constructed;
+    // The folder a harness runs the game in: there folders are made and files
+    // looked up for real, as the phone's host does in its private folder.
+    public static String sandbox = null;
+
+    private static boolean inSandbox(String path) {
+        return sandbox != null && path.startsWith(sandbox) && !path.contains("..");
+    }
 
     public AndroidCode() {
         constructed = true;
@@ -11,11 +18,12 @@ public class AndroidCode {
 
     public static void createDirIfNotExist(String path) {
         Calls.add("createDirIfNotExist(" + path + ")");
+        if (inSandbox(path)) new java.io.File(path).mkdirs();
     }
 
     public static boolean isExistFile(String path) {
         Calls.add("isExistFile(" + path + ")");
-        return path.endsWith("present");
+        return path.endsWith("present") || (inSandbox(path) && new java.io.File(path).isFile());
     }
 
     public static boolean checkNetWorkAvailable() {

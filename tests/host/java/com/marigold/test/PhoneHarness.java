@@ -1,0 +1,104 @@
+package com.marigold.test;
+
+import com.marigold.Game.AndroidCode;
+import com.marigold.Game.GameRenderer;
+
+// Plays the game the way the phone's host does, through the renderer's native
+// entry points only: start, frames, touches, the back key, going to the
+// background with the GL context lost in the middle of a spin, and back.
+public final class PhoneHarness {
+    static final float FRAME = 1f / 60f;
+    static final int WIDTH = 960, HEIGHT = 640;
+    public static final String GUEST = "**/LoginScene/Sprite#2/Menu#1/MenuItemImage#3";
+    public static final String MACHINE_ONE = "**/SelectMap/ScrollView/Node/ScrollMenu#12001/MenuItemImage";
+    public static final String SPIN = "**/UserInterfaceLayer/Menu#3/MenuItemSprite#5";
+
+    private PhoneHarness() {}
+
+    // Frames until a shown node matches; real time passes between frames so
+    // that the server's replies arrive.
+    static float[] waitFor(String path, double seconds) throws InterruptedException {
+        long frames = Math.round(seconds / FRAME);
+        for (long i = 0; i <= frames; ++i) {
+            float[] at = GameRenderer.nativeNodeCenter(path);
+            if (at != null) return at;
+            GameRenderer.nativeRender(FRAME);
+            Thread.sleep(1);
+        }
+        throw new IllegalStateException("no shown " + path + " after " + seconds + " s; the scene:\n"
+                                        + GameRenderer.nativeDumpScene());
+    }
+
+    static void frames(double seconds) throws InterruptedException {
+        for (long i = Math.round(seconds / FRAME); i > 0; --i) {
+            GameRenderer.nativeRender(FRAME);
+            Thread.sleep(1);
+        }
+    }
+
+    static void tap(float[] at) {
+        GameRenderer.nativeTouchBegan(1, at[0], at[1]);
+        GameRenderer.nativeTouchEnded(1, at[0], at[1]);
+        GameRenderer.nativeRender(FRAME);
+    }
+
+    // Presses `target` until `next` shows, as a player presses again (every
+    // 4 s) while a waiting view still holds the screen; at most `seconds`.
+    static float[] pressUntil(String target, String next, double seconds) throws InterruptedException {
+        long frames = Math.round(seconds / FRAME), again = Math.round(4 / FRAME), lastPress = -again;
+        for (long i = 0; i <= frames; ++i) {
+            float[] done = GameRenderer.nativeNodeCenter(next);
+            if (done != null) return done;
+            float[] at = i - lastPress >= again ? GameRenderer.nativeNodeCenter(target) : null;
+            if (at != null) {
+                tap(at);
+                lastPress = i;
+            } else {
+                GameRenderer.nativeRender(FRAME);
+            }
+            Thread.sleep(1);
+        }
+        return waitFor(next, 0);
+    }
+
+    static void shot(String path) {
+        if (!GameRenderer.nativeScreenshot(path)) throw new IllegalStateException("no screenshot " + path);
+    }
+
+    // Writes idle.png, before-loss.png, after-rebuild.png, settled.png and
+    // settled.json into `out`; returns the lobby's dump after the back key.
+    public static String play(String library, String data, String content, String out) throws Exception {
+        AndroidCode.sandbox = data;
+        GameRenderer.load(library);
+        GameRenderer.nativeSetDirectories(data, content);
+        GameRenderer.nativeInit(WIDTH, HEIGHT);
+
+        waitFor(GUEST, 60);
+        pressUntil(GUEST, MACHINE_ONE, 60);
+        float[] spin = pressUntil(MACHINE_ONE, SPIN, 60);
+        frames(1);
+        shot(out + "/idle.png");
+        tap(spin);
+        frames(0.4);  // the reels are turning
+
+        shot(out + "/before-loss.png");
+        GameRenderer.nativeOnPause();
+        GameRenderer.nativeContextLost();
+        GameRenderer.nativeRender(FRAME);  // a frame asked for while lost draws nothing and moves nothing
+        GameRenderer.nativeOnResume();
+        GameRenderer.nativeInit(WIDTH, HEIGHT);
+        shot(out + "/after-rebuild.png");
+
+        // The spin goes on in the new context and ends; Spin presses again.
+        frames(8);
+        tap(spin);
+        frames(8);
+        shot(out + "/settled.png");
+        java.nio.file.Files.write(java.nio.file.Paths.get(out + "/settled.json"),
+                                  GameRenderer.nativeDumpScene().getBytes("UTF-8"));
+
+        GameRenderer.nativeBackKey();
+        waitFor(MACHINE_ONE, 30);
+        return GameRenderer.nativeDumpScene();
+    }
+}
