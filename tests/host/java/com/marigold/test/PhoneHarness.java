@@ -12,6 +12,8 @@ public final class PhoneHarness {
     public static final String GUEST = "**/LoginScene/Sprite#2/Menu#1/MenuItemImage#3";
     public static final String MACHINE_ONE = "**/SelectMap/ScrollView/Node/ScrollMenu#12001/MenuItemImage";
     public static final String SPIN = "**/UserInterfaceLayer/Menu#3/MenuItemSprite#5";
+    // The lobby's promotion, shown over it once per login: a player closes it.
+    public static final String PROMOTION_CLOSE = "**/PromotionLayer/Menu#3/MenuItemImage#1";
 
     private PhoneHarness() {}
 
@@ -43,12 +45,19 @@ public final class PhoneHarness {
     }
 
     // Presses `target` until `next` shows, as a player presses again (every
-    // 4 s) while a waiting view still holds the screen; at most `seconds`.
+    // 4 s) while a waiting view still holds the screen, and closes the
+    // promotion when it covers the screen; at most `seconds`.
     static float[] pressUntil(String target, String next, double seconds) throws InterruptedException {
         long frames = Math.round(seconds / FRAME), again = Math.round(4 / FRAME), lastPress = -again;
         for (long i = 0; i <= frames; ++i) {
             float[] done = GameRenderer.nativeNodeCenter(next);
             if (done != null) return done;
+            float[] close = GameRenderer.nativeNodeCenter(PROMOTION_CLOSE);
+            if (close != null) {
+                tap(close);
+                lastPress = i - again;  // the target may be pressed at once
+                continue;
+            }
             float[] at = i - lastPress >= again ? GameRenderer.nativeNodeCenter(target) : null;
             if (at != null) {
                 tap(at);
