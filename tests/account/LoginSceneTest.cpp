@@ -117,7 +117,7 @@ class LoginSceneTest : public LoginSceneFixture {
 
 TEST_F(LoginSceneTest, VersionReplies) {
     struct Case {
-        const char* body;
+        std::string body;
         bool current;
         const char* address;  // what the update button hands the host, "" for nothing
     };
@@ -128,9 +128,10 @@ TEST_F(LoginSceneTest, VersionReplies) {
         {"<html><body>Not Found</body></html>", false, ""},
         {"https://example.org/new.apk\n", false, "https://example.org/new.apk"},
         {"\x89PNG\r\n\x1a\n\x01\x02", false, ""},
+        {"https://example.org/" + std::string(100000, 'a'), false, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(c.body.substr(0, 40));
         version(c.body);
         host_.opened.clear();
         start();
@@ -201,14 +202,16 @@ TEST_F(LoginSceneTest, AutomaticLoginThatGetsNoAnswerItCanUseGivesTheButtonsBack
     SecretStore::setProtectedString("AutoLoginPassword", "pw1");
     struct Case {
         int status;
-        const char* body;
+        std::string body;
         const char* message;  // "" for none
     };
     for (const Case& c : {Case{200, "{\"result\":\"3\"}", "Server returned an error!|Failed"},
                           Case{200, "{\"answer\":4}", "Server returned an error!|Failed"},
                           Case{200, "{\"result\":\"4\"}", "Server returned an error!|Failed"},
+                          Case{200, "{\"result\":\"3\",\"pad\":\"" + std::string(300000, 'x') + "\"}",
+                               "Server returned an error!|Failed"},
                           Case{200, "<html>busy</html>", ""}, Case{503, "{\"result\":\"4\"}", ""}}) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(c.body.substr(0, 40));
         h_.clearMessages();
         server_.on(kLoginPath, ScriptedServer::reply(c.status, c.body));
         start();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LoginSceneFixture.h"
+#include "account/ForgetPwdViewController.h"
 #include "account/GuestRegisterView.h"
 #include "account/GuestRegisterViewDelegate.h"
 #include "account/Login.h"
@@ -132,6 +133,46 @@ TEST_F(SignInReferenceTest, AGuestBoundToAnAccountSignsInAsItNext) {
     ASSERT_TRUE(until([&] { return lobby() != nullptr; }));
     EXPECT_EQ(player()->getUserName(true), "bound_ann");
     EXPECT_FALSE(player()->isGuest());
+}
+
+TEST_F(SignInReferenceTest, ALostPasswordComesBackByMailAndSignsIn) {
+    const std::string outbox = h_.dataDir() + "outbox.txt";
+    serve("--outbox " + outbox);
+    start();
+    ASSERT_TRUE(until([&] { return selectEnabled(); }));
+    tapNode(selectButton(LoginScene::kRegisterButtonTag));
+    auto* reg = dynamic_cast<Register*>(scene()->getChildByTag(LoginScene::kRegisterTag));
+    ASSERT_NE(reg, nullptr);
+    submit(Register::kMenuTag, Register::kDoneTag, {"ann_mail", "pw_first1", "pw_first1"}, reg);
+    ASSERT_TRUE(until([&] { return lobby() != nullptr; }));
+    PlayerData::sharePlayerData()->updataServerDataWithKey("user_email", "ann@example.org");
+    PlayerData::sharePlayerData()->commitUpdateRequest();
+    ASSERT_TRUE(until([&] { return player()->getEmail() == "ann@example.org"; }));
+    PlayerData::sharePlayerData()->logoutForCurUser();
+    ASSERT_TRUE(until([&] { return scene() && selectEnabled(); }));
+
+    tapNode(selectButton(LoginScene::kLoginButtonTag));
+    tapNode(formButton(Login::kMenuTag, Login::kForgetTag));
+    auto* recovery = dynamic_cast<ForgetPwdViewController*>(scene()->getChildByTag(LoginScene::kForgetTag));
+    ASSERT_NE(recovery, nullptr);
+    h_.clearMessages();
+    submit(ForgetPwdViewController::kMenuTag, ForgetPwdViewController::kDoneTag,
+           {"ann_mail", "ann@example.org"}, recovery);
+    ASSERT_TRUE(until([&] { return selectEnabled(); })) << "back to the select buttons";
+    EXPECT_EQ(messages(), std::vector<std::string>{"A new password has been sent to your e-mail|"});
+
+    std::string mail;
+    ASSERT_TRUE(engine::FileUtils::readFile(outbox, mail, 1 << 16));
+    const std::string marker = "your new password is: ";
+    size_t at = mail.find(marker);
+    ASSERT_NE(at, std::string::npos) << mail;
+    const std::string fresh = mail.substr(at + marker.size(), mail.find('\n', at) - at - marker.size());
+    tapNode(selectButton(LoginScene::kLoginButtonTag));
+    auto* login = dynamic_cast<Login*>(scene()->getChildByTag(LoginScene::kLoginTag));
+    ASSERT_NE(login, nullptr);
+    submit(Login::kMenuTag, Login::kDoneTag, {"ann_mail", fresh}, login);
+    ASSERT_TRUE(until([&] { return lobby() != nullptr; }));
+    EXPECT_EQ(player()->getUserName(true), "ann_mail");
 }
 
 TEST_F(SignInReferenceTest, AnOldBuildGetsTheUpdateAddressAndNothingElse) {
