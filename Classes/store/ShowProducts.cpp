@@ -324,7 +324,13 @@ void ShowProducts::sessionChecked(const std::string& text) {
 
 void ShowProducts::startPurchase() {
     handled_ = false;
-    schedule([this](float) { checkPurchase(); }, "purchaseCheck", 0.1f);
+    storeWaited_ = 0;
+    schedule(
+        [this](float dt) {
+            storeWaited_ += dt;
+            checkPurchase();
+        },
+        "purchaseCheck", 0.1f);
     const StoreProduct& product = products_[static_cast<size_t>(selected_)];
     amountText_ = product.getGold();
     PlayerData* data = PlayerData::sharePlayerData();
@@ -366,7 +372,17 @@ void ShowProducts::checkPurchase() {
         return;
     }
     const int status = FileOperation::getPurchaseInfo();
-    if (status == 0 || status == 1) return;
+    if ((status == 0 || status == 1) && storeWaited_ < kStoreWaitSeconds) return;
+    if (status == 0 || status == 1) {
+        // The store never answered (a status the host table does not know reads
+        // as "nothing yet"): give the panel back rather than wait for good.
+        unschedule("purchaseCheck");
+        state_ = State::Idle;
+        stopWait();
+        endStoreConnection();
+        engine::messageBox("Puchase faild,please try again", "Google Play Store");
+        return;
+    }
     unschedule("purchaseCheck");
     if (status == 6 || status == 10) {
         std::string data = FileOperation::getPurchase();

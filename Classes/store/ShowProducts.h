@@ -32,7 +32,9 @@ class ShowProductsDelegate;
 //   transfer, store statuses 2 to 5 (failed, no store application, store
 //   unreachable, bought but not consumed), delivered purchase data that is
 //   empty and a refresh that fails all take it down; an empty purchase also
-//   says "Puchase faild,please try again".
+//   says "Puchase faild,please try again". So does a store that answers
+//   "nothing yet" for kStoreWaitSeconds (a status outside the host table reads
+//   so): the purchase is given up and the store connection released.
 // - Any PayPal value other than 0 means PayPal: the purchase ends when the
 //   PayPal panel closes.
 // - Products that cannot be shown (see StoreProduct) are left out, and a
@@ -86,6 +88,8 @@ class ShowProducts : public engine::Layer, public engine::ScrollViewDelegate, pu
     // Lists longer than this are cut.
     static constexpr size_t kMaxProducts = 60;
     static constexpr int kPaypalLayerZOrder = 15;
+    // How long the host's store may answer "nothing yet" before the purchase is given up.
+    static constexpr float kStoreWaitSeconds = 300;
     static constexpr const char* kProductsPath = "/kestrel/SlotMachine/iapproduct_.php";
     static constexpr const char* kSessionPath = "/kestrel/SlotMachine/android.php";
     static constexpr const char* kVerifyPath = "/kestrel/SlotMachine/iapverify_android.php";
@@ -112,6 +116,7 @@ class ShowProducts : public engine::Layer, public engine::ScrollViewDelegate, pu
     std::string orderTime_;
     bool storePath_ = true;
     bool handled_ = false;
+    float storeWaited_ = 0;
     State state_ = State::Idle;
     engine::RefPtr<CutomWaitingView> waitingView_;
     engine::ScrollView* scrollView_ = nullptr;

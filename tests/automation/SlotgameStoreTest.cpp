@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "support/ReferenceServer.h"
@@ -64,6 +65,17 @@ class SlotgameStoreTest : public ::testing::Test {
         return "";
     }
 
+    // Tags of the menu items under nodes of class `parent` that are off.
+    static std::vector<int> disabled(const Json::Value& node, const std::string& parent, bool inside = false) {
+        std::vector<int> off;
+        if (!node.isObject()) return off;
+        inside = inside || node["class"].asString() == parent;
+        if (inside && node.isMember("enabled") && !node["enabled"].asBool()) off.push_back(node["tag"].asInt());
+        for (const Json::Value& child : node["children"])
+            for (int tag : disabled(child, parent, inside)) off.push_back(tag);
+        return off;
+    }
+
     std::string dir_;
     std::unique_ptr<testsupport::ReferenceServer> server_;
 };
@@ -79,7 +91,7 @@ TEST_F(SlotgameStoreTest, FromTheLobbyACancelChangesNothingAndAnApprovedPurchase
         "wait-for **/MainScene/Sprite/Menu#2/MenuItemImage#1 30\nsync\nwait 2\nsync\n"
         // The promotion the loaded social hub shows once after the login: shot, closed.
         "wait-for **/PromotionLayer/Menu#3/MenuItemImage#1 30\nshot " + dir_ + "promotion-login.png\n"
-        "tap **/PromotionLayer/Menu#3/MenuItemImage#1\nwait 0.5\n"
+        "tap **/PromotionLayer/Menu#3/MenuItemImage#1\nwait 0.5\ndump " + dir_ + "before.json\n"
         "tap **/MainScene/Sprite/Menu#2/MenuItemImage#1\n"
         "wait-for " + r + "99100 20\nshot " + dir_ + "coins.png\n"
         "tap " + t + "3\nwait-for " + r + "99200 20\nshot " + dir_ + "boosters.png\n"
@@ -96,6 +108,13 @@ TEST_F(SlotgameStoreTest, FromTheLobbyACancelChangesNothingAndAnApprovedPurchase
     EXPECT_EQ(label(dump("closed.json"), "MainScene", 10002), "10000");
     EXPECT_EQ(label(dump("cancelled.json"), "MainScene", 10002), "10000");
     EXPECT_EQ(label(dump("bought.json"), "MainScene", 10002), "20000");
+    // Each time the store closed, the lobby's buttons were as before it opened.
+    const std::vector<int> before = disabled(dump("before.json"), "MainScene");
+    for (const char* file : {"closed.json", "bought.json"}) {
+        const Json::Value root = dump(file);
+        EXPECT_EQ(root.toStyledString().find("\"ShopLayer\""), std::string::npos) << file;
+        EXPECT_EQ(disabled(root, "MainScene"), before) << file;
+    }
     EXPECT_NE(err.find("Google Play Store: Purchase successful"), std::string::npos) << err;
     for (const char* shot : {"promotion-login.png", "coins.png", "boosters.png", "exclusive.png", "promotion.png"})
         EXPECT_TRUE(engine::FileUtils::isFileExist(dir_ + shot)) << shot;
@@ -107,6 +126,7 @@ TEST_F(SlotgameStoreTest, FromTheSlotScreenAndTheBoostersPanelWhichThenOffersX3)
         "wait-for **/UserInterfaceTopLayer/Menu/MenuItemSprite#1 60\nwait 1\n"
         "tap **/UserInterfaceTopLayer/Menu/MenuItemSprite#1\nwait-for " + r + "99100 20\n"
         "tap " + r + "99101\nsync\nwait 0.3\nstore approve\nsync\nwait 0.5\nsync\nwait 3\n"
+        "dump " + dir_ + "bought-coins.json\n"
         "tap **/UserInterfaceLayer/Menu#3/MenuItemSprite#6\nwait 0.5\n"
         "dump " + dir_ + "panel.json\n"
         "tap **/BoostersLayer/Sprite#1/Menu#2/*#5\nwait-for " + r + "99200 20\n"
@@ -117,6 +137,8 @@ TEST_F(SlotgameStoreTest, FromTheSlotScreenAndTheBoostersPanelWhichThenOffersX3)
     ASSERT_EQ(run("slot", script, "--play-machine 1", err), 0) << err;
     // amberTrail_iap_coins_2: 55,000 and 10 % free; the top bar has rolled to it.
     EXPECT_EQ(label(dump("panel.json"), "BoostersLayer", 12), "0");
+    // Before the boosters panel opened, the store had handed the screen's buttons back.
+    EXPECT_EQ(disabled(dump("bought-coins.json"), "UserInterfaceController"), std::vector<int>{});
     EXPECT_EQ(label(dump("bought.json"), "BoostersLayer", 12), "3");
     EXPECT_NE(dump("bought.json").toStyledString().find("70500"), std::string::npos);
     // x3 chosen: the panel closed with the choice made.

@@ -2,6 +2,7 @@
 
 #include "store/PromotionDeleaget.h"
 #include "store/PromotionLayer.h"
+#include "store/RateURL.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "store/StoreFixture.h"
@@ -87,6 +88,28 @@ TEST_F(PromotionLayerTest, ShowsFromTheMinimumLevelAndTakesEveryTouch) {
     EXPECT_EQ(lobby_.calls, std::vector<std::string>{"buy (no page)"});
     h_.tap(60, 160);
     EXPECT_EQ(beneath, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class RateURLTest : public StoreFixture {};
+
+TEST_F(RateURLTest, AnAddressOnlyWhenTheServerConfiguredOne) {
+    struct Case {
+        const char *stored, *url;
+    } cases[] = {{"0", ""}, {"", ""}, {"https://rate.example/slots", "https://rate.example/slots"}};
+    for (const Case& c : cases) {
+        engine::UserDefault::shared().setStringForKey("request_rate_url", c.stored);
+        EXPECT_EQ(RateURL::isOpenRate(), std::string(c.url) != "") << c.stored;
+        EXPECT_EQ(RateURL::getURLFromServer(), c.url) << c.stored;
+    }
+    // Each read also asks the server for the value of next time.
+    ASSERT_TRUE(quiet());
+    size_t asked = 0;
+    for (const auto& seen : scripted_.seen()) asked += seen.path.find("args=request_rate_url") != std::string::npos;
+    EXPECT_EQ(asked, 6u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "app/FileOperation.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
@@ -272,4 +273,31 @@ TEST_F(ShopLayerTest, EveryStoreStatusThatEndsThePurchaseTakesTheWaitingViewDown
         EXPECT_EQ(products()->getState(), ShowProducts::State::Idle);
         opener_.remove();
     }
+}
+
+TEST_F(ShopLayerTest, StatusesOutsideTheHostTableReadAsNothingYetUntilThePurchaseIsGivenUp) {
+    for (int status : {-1, 7, 10, 42}) {
+        host::HostBridge::install(std::make_unique<StatusHost>(status, ""));
+        EXPECT_EQ(FileOperation::getPurchaseInfo(), 0) << status;
+    }
+    scripted_.on("/kestrel/SlotMachine/iapproduct_.php", testsupport::ScriptedServer::reply(200, productList(1)));
+    scripted_.on("/kestrel/SlotMachine/android.php", testsupport::ScriptedServer::reply(200, "2", "text/plain"));
+    auto owned = std::make_unique<StatusHost>(42, "");
+    StatusHost& bridge = *owned;
+    host::HostBridge::install(std::move(owned));
+    open(1);
+    ASSERT_TRUE(quiet());
+    h_.frames(1);
+    tapProduct(0);
+    ASSERT_TRUE(quiet());
+    h_.step(ShowProducts::kStoreWaitSeconds - 1);
+    EXPECT_NE(products()->getWaitingView(), nullptr);
+    EXPECT_EQ(bridge.disposed, 0);
+    h_.step(2);
+    EXPECT_EQ(products()->getWaitingView(), nullptr);
+    EXPECT_EQ(bridge.disposed, 1);
+    EXPECT_EQ(dialogs(), std::vector<std::string>{"Puchase faild,please try again / Google Play Store"});
+    // The panel closes again.
+    tapNode(opener_.shop->getBackground()->getChildByTag(ShopLayer::kMenuTag)->getChildByTag(ShopLayer::TagClose));
+    EXPECT_EQ(opener_.calls, std::vector<std::string>{"exit"});
 }
