@@ -57,7 +57,8 @@ void DeviceInfo::readDeviceText(const std::string& text) {
     engine::log("appId = %s", appId_.c_str());
     engine::log("model = %s", model_.c_str());
     engine::log("systemVersion = %s", systemVersion_.c_str());
-    engine::log("deviceId = %s", deviceId_.c_str());
+    // The device id is a guest account's password too: it never goes to the log.
+    engine::log("deviceId = %s", deviceId_.empty() ? "(none)" : "(set)");
     engine::log("appVersion = %s", appVersion_.c_str());
     engine::log("Country = %s", country_.c_str());
 }

@@ -478,3 +478,20 @@ TEST_F(LoginSceneTest, TwoStartsSendTheseBodiesInThisOrder) {
                         std::string(kLoginPath) + " username=" + id + "&password=" + id,
                     }));
 }
+
+TEST_F(LoginSceneTest, RegisteredButNotSignedInGoesBackToTheSelectButtons) {
+    start();
+    tapNode(selectButton(LoginScene::kRegisterButtonTag));
+    auto* form = dynamic_cast<Register*>(scene()->getChildByTag(LoginScene::kRegisterTag));
+    ASSERT_NE(form, nullptr);
+    typeInto(form->getNameField(), "ann_lee");
+    typeInto(form->getPasswordField(), "pw_12");
+    typeInto(form->getRepeatField(), "pw_12");
+    server_.on(kRegisterPath, ScriptedServer::reply(200, "{\"result\":\"6\"}"));
+    tapNode(formButton(Register::kMenuTag, Register::kDoneTag));
+    ASSERT_TRUE(until([&] { return scene()->getChildByTag(LoginScene::kRegisterTag) == nullptr; }));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Login failed|Marigold Server", "Login failed!|Marigold Server"}));
+    EXPECT_TRUE(selectEnabled());
+    EXPECT_EQ(lobby(), nullptr);
+}

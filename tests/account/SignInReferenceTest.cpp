@@ -104,6 +104,11 @@ TEST_F(SignInReferenceTest, GuestThenAutomaticLoginThenAnAccountThroughTheForms)
     submit(Login::kMenuTag, Login::kDoneTag, {"ANN_LEE", "pw_secret1"}, login);
     ASSERT_TRUE(until([&] { return lobby() != nullptr; }));
     EXPECT_EQ(player()->getUserName(true), "ann_lee");
+    for (const std::string& line : h_.logLines()) {
+        EXPECT_EQ(line.find("pw_secret1"), std::string::npos) << line;
+        EXPECT_EQ(line.find("pw_wrong"), std::string::npos) << line;
+        EXPECT_EQ(line.find(device), std::string::npos) << "the guest's password: " << line;
+    }
 }
 
 TEST_F(SignInReferenceTest, AGuestBoundToAnAccountSignsInAsItNext) {
