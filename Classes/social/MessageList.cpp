@@ -30,6 +30,10 @@ void MessageList::initfaec(MessageListDelegate* delegate) {
 }
 
 void MessageList::init(engine::Array* normal, engine::Array* gift, bool showMail) {
+    // A rebuild starts clean: a reply still on its way reaches a mailbox that no longer waits for it.
+    manager_->removeDelegateFromArray(this);
+    MailWidgets::stopWaiting(waitingView_);
+    opening_ = nullptr;
     removeAllChildren();
     normal_ = normal ? normal : engine::Array::create();
     gift_ = gift ? gift : engine::Array::create();

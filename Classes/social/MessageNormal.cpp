@@ -82,7 +82,11 @@ void MessageNormal::accept() {
     options.waitingParent = this;
     options.waitingView = &waitingView_;
     ServerRequest::Handlers handlers;
-    handlers.onReply = [this](const ServerRequest::Reply&) { acceptedFriendList(); };
+    // The panel may show another mail by the time the reply comes; that one is not the request.
+    engine::RefPtr<MessageInfo> asked = message_;
+    handlers.onReply = [this, asked](const ServerRequest::Reply&) {
+        if (message_.get() == asked.get()) acceptedFriendList();
+    };
     ServerRequest::send(this, options, std::move(handlers));
 }
 
@@ -95,9 +99,10 @@ void MessageNormal::acceptedFriendList() {
     options.waitingParent = this;
     options.waitingView = &waitingView_;
     ServerRequest::Handlers handlers;
-    handlers.onReply = [this](const ServerRequest::Reply&) {
+    engine::RefPtr<MessageInfo> asked = message_;
+    handlers.onReply = [this, asked](const ServerRequest::Reply&) {
         engine::messageBox("Add friend success!", "Marigold Server");
-        startDelete();
+        if (message_.get() == asked.get()) startDelete();
     };
     ServerRequest::send(this, options, std::move(handlers));
 }

@@ -9,6 +9,8 @@ bool MessageOpenPanel::init() {
 }
 
 void MessageOpenPanel::buildFrame(MessageInfo* message) {
+    manager_->removeDelegateFromArray(this);
+    MailWidgets::stopWaiting(waitingView_);
     removeAllChildren();
     message_ = message ? message : MessageInfo::create();
     background_ = engine::Sprite::create("msgC_bg.png");
