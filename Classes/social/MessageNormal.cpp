@@ -74,35 +74,31 @@ void MessageNormal::reply() {
 
 void MessageNormal::accept() {
     if (waitingView_) return;
+    acceptStep(
+        kFriendPath,
+        {{"operateType", "addfriend"}, {"ReceiverUserName", message_->getSender()}, {"FriendShipFcp", "5"}},
+        [this] {
+            acceptStep(kFriendListPath,
+                       {{"FromNumber", "0"}, {"Count", "50"}, {"UserListType", "FriendsUser"}}, [this] {
+                           engine::messageBox("Add friend success!", "Marigold Server");
+                           startDelete();
+                       });
+        });
+}
+
+void MessageNormal::acceptStep(const char* path, const ServerRequest::Fields& fields,
+                               std::function<void()> next) {
     ServerRequest::Options options;
-    options.path = kFriendPath;
-    options.body = ServerRequest::buildBody(
-        {{"operateType", "addfriend"}, {"ReceiverUserName", message_->getSender()}, {"FriendShipFcp", "5"}});
+    options.path = path;
+    options.body = ServerRequest::buildBody(fields);
     options.tag = "POST test";
     options.waitingParent = this;
     options.waitingView = &waitingView_;
     ServerRequest::Handlers handlers;
     // The panel may show another mail by the time the reply comes; that one is not the request.
     engine::RefPtr<MessageInfo> asked = message_;
-    handlers.onReply = [this, asked](const ServerRequest::Reply&) {
-        if (message_.get() == asked.get()) acceptedFriendList();
-    };
-    ServerRequest::send(this, options, std::move(handlers));
-}
-
-void MessageNormal::acceptedFriendList() {
-    ServerRequest::Options options;
-    options.path = kFriendListPath;
-    options.body =
-        ServerRequest::buildBody({{"FromNumber", "0"}, {"Count", "50"}, {"UserListType", "FriendsUser"}});
-    options.tag = "POST test";
-    options.waitingParent = this;
-    options.waitingView = &waitingView_;
-    ServerRequest::Handlers handlers;
-    engine::RefPtr<MessageInfo> asked = message_;
-    handlers.onReply = [this, asked](const ServerRequest::Reply&) {
-        engine::messageBox("Add friend success!", "Marigold Server");
-        if (message_.get() == asked.get()) startDelete();
+    handlers.onReply = [this, asked, next](const ServerRequest::Reply&) {
+        if (message_.get() == asked.get()) next();
     };
     ServerRequest::send(this, options, std::move(handlers));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "account/ServerRequest.h"
 #include "social/MessageOpenPanel.h"
 
 class MessageNormalDelegate;
@@ -37,7 +39,9 @@ class MessageNormal : public MessageOpenPanel {
   private:
     void reply();
     void accept();
-    void acceptedFriendList();
+    // One request of the accept flow behind the waiting view; `next` runs on any reply but the expired
+    // session.
+    void acceptStep(const char* path, const ServerRequest::Fields& fields, std::function<void()> next);
 
     MessageNormalDelegate* delegate_ = nullptr;
 };

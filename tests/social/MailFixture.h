@@ -15,6 +15,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
+#include "engine/ui/Menu.h"
 #include "harness/Harness.h"
 #include "social/DownMailManagerDelegate.h"
 #include "social/MessageDelegate.h"
@@ -97,6 +98,20 @@ class MailFixture : public ::testing::Test, public MessageDelegate, public DownM
         ServerRequest::send(nullptr, options, handlers);
         EXPECT_TRUE(quiet());
         return coins;
+    }
+    // Taps the middle of a node on the screen, then runs frames until no request is in flight.
+    void tapNode(engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const engine::Size s = node->getContentSize();
+        h_.tap(node->convertToWorldSpace(engine::Point(s.width / 2, s.height / 2)));
+        ASSERT_TRUE(quiet());
+    }
+    // The item tagged `tag` in any menu on `background`.
+    static engine::Node* menuButton(engine::Node* background, int tag) {
+        for (engine::Node* child : background->getChildren())
+            if (auto* menu = dynamic_cast<engine::Menu*>(child))
+                if (engine::Node* item = menu->getChildByTag(tag)) return item;
+        return nullptr;
     }
     // Whether a waiting view is still among `node`'s children.
     static bool waiting(engine::Node* node) {

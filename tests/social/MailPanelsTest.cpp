@@ -82,21 +82,6 @@ class MailPanelsTest : public MailFixture {
         lobby_ = CountingLobby::create();
         scene_->addChild(lobby_, 0);
     }
-    void tapNode(engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const engine::Size s = node->getContentSize();
-        h_.tap(node->convertToWorldSpace(engine::Point(s.width / 2, s.height / 2)));
-    }
-    void tapAndSettle(engine::Node* node) {
-        tapNode(node);
-        ASSERT_TRUE(quiet());
-    }
-    static engine::Node* menuButton(engine::Node* background, int tag) {
-        for (engine::Node* child : background->getChildren())
-            if (auto* menu = dynamic_cast<engine::Menu*>(child))
-                if (engine::Node* item = menu->getChildByTag(tag)) return item;
-        return nullptr;
-    }
     static engine::Node* findTag(engine::Node* root, int tag) {
         for (engine::Node* child : root->getChildren()) {
             if (child->getTag() == tag) return child;
@@ -146,7 +131,7 @@ TEST_F(MailPanelsTest, TwoPlayersMailGiftReadCollectReplyAndDelete) {
     type("a&b=c 100% \xC3\xBC");
     type("\n");
     EXPECT_FLOAT_EQ(form->getBackground()->getPositionY(), 160);
-    tapAndSettle(menuButton(form->getBackground(), MessageSendNormal::TagSend));
+    tapNode(menuButton(form->getBackground(), MessageSendNormal::TagSend));
     EXPECT_EQ(messageTexts(), std::vector<std::string>({"Send mail Success / Marigold Server"}));
     EXPECT_EQ(hub_.calls, std::vector<std::string>({"sendClose"}));
     form->removeFromParent();
@@ -158,12 +143,12 @@ TEST_F(MailPanelsTest, TwoPlayersMailGiftReadCollectReplyAndDelete) {
     tapNode(gift->getCoinInput());
     for (const char* piece : {"5", "a", "00", "0", "0"}) type(piece);
     EXPECT_EQ(gift->getCoinInput()->getString(), "500");
-    tapAndSettle(menuButton(gift->getBackground(), MessageSendGift::TagSendCoins));
+    tapNode(menuButton(gift->getBackground(), MessageSendGift::TagSendCoins));
     EXPECT_EQ(hub_.calls.back(), "sendGiftClose");
     EXPECT_EQ(lobby_->refreshes, 1);
     gift->init(&hub_, "bob");
     engine::Node* clover = gift->getGrid()->getContainer()->getChildByTag(1)->getChildByTag(1);
-    tapAndSettle(clover);
+    tapNode(clover);
     EXPECT_EQ(messageTexts(), std::vector<std::string>({"Send mail Success / Marigold Server",
                                                         "Send gift success / Marigold Server",
                                                         "Send gift success / Marigold Server"}));
@@ -184,7 +169,7 @@ TEST_F(MailPanelsTest, TwoPlayersMailGiftReadCollectReplyAndDelete) {
     EXPECT_EQ(text(list->getBackground(), MessageList::TagMailCount), "1");
     EXPECT_EQ(text(list->getBackground(), MessageList::TagGiftCount), "2");
     hub_.calls.clear();
-    tapAndSettle(cell(list, 0));
+    tapNode(cell(list, 0));
     ASSERT_EQ(hub_.calls, std::vector<std::string>({"openMail"}));
     EXPECT_EQ(text(list->getBackground(), MessageList::TagMailCount), "1");  // rewritten by the hub later
     EXPECT_EQ(MessageList::normalPageCount(mail->getNormalArray()), 0);
@@ -206,8 +191,10 @@ TEST_F(MailPanelsTest, TwoPlayersMailGiftReadCollectReplyAndDelete) {
 
     // An already read mail opens at once and sends nothing.
     size_t mailCalls = hub_.calls.size();
-    tapNode(cell(list, 0));
-    EXPECT_EQ(engine::BackgroundWork::inFlight(), 0);
+    engine::TableViewCell* readCell = cell(list, 0);
+    ASSERT_NE(readCell, nullptr);
+    h_.tap(readCell->convertToWorldSpace(engine::Point(100, 22)));
+    EXPECT_EQ(engine::BackgroundWork::inFlight(), 0) << "nothing was sent";
     EXPECT_EQ(hub_.calls.size(), mailCalls + 1);
 
     // The gift page: the coin gift collected once, and the lobby told once.
@@ -216,7 +203,7 @@ TEST_F(MailPanelsTest, TwoPlayersMailGiftReadCollectReplyAndDelete) {
     auto* coinGift = static_cast<MessageInfo*>(mail->getGiftArray()->objectAtIndex(1));
     ASSERT_EQ(coinGift->getType(), "2");
     lobby_->refreshes = 0;
-    tapAndSettle(cell(list, 1));
+    tapNode(cell(list, 1));
     EXPECT_EQ(hub_.calls.back(), "openGift");
     EXPECT_EQ(lobby_->refreshes, 1);
     const double paid = std::stod(serverCoins()) - std::stod(bobBefore);
@@ -245,7 +232,7 @@ TEST_F(MailPanelsTest, TwoPlayersMailGiftReadCollectReplyAndDelete) {
     received->removeFromParent();
 
     // Delete read on the gift page keeps the unread clover.
-    tapAndSettle(menuButton(list->getBackground(), MessageList::TagDeleteRead));
+    tapNode(menuButton(list->getBackground(), MessageList::TagDeleteRead));
     ASSERT_EQ(mail->getGiftArray()->count(), 1u);
     EXPECT_EQ(static_cast<MessageInfo*>(mail->getGiftArray()->objectAtIndex(0))->getType(), "9");
     EXPECT_EQ(text(list->getBackground(), MessageList::TagGiftCount), "1");
@@ -282,7 +269,7 @@ TEST_F(MailPanelsTest, AFriendRequestIsAcceptedFromTheMailbox) {
     scene_->addChild(open, 4);
     EXPECT_EQ(menuButton(open->getBackground(), MessageOpenPanel::TagReply), nullptr);
     ASSERT_NE(menuButton(open->getBackground(), MessageOpenPanel::TagDelete), nullptr);
-    tapAndSettle(menuButton(open->getBackground(), MessageOpenPanel::TagAccept));
+    tapNode(menuButton(open->getBackground(), MessageOpenPanel::TagAccept));
     EXPECT_EQ(messageTexts(), std::vector<std::string>({"Add friend success! / Marigold Server"}));
     EXPECT_EQ(hub_.calls, std::vector<std::string>({"mailDeleted"}));
     EXPECT_FALSE(waiting(open));
@@ -324,18 +311,6 @@ class MailFormsTest : public MailFixture {
         scripted_.on(kManager, [this](const testsupport::ScriptedServer::Seen&) {
             return testsupport::ScriptedServer::reply(next_status_, next_);
         });
-    }
-    void tapNode(engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const engine::Size s = node->getContentSize();
-        h_.tap(node->convertToWorldSpace(engine::Point(s.width / 2, s.height / 2)));
-        ASSERT_TRUE(quiet());
-    }
-    static engine::Node* menuButton(engine::Node* background, int tag) {
-        for (engine::Node* child : background->getChildren())
-            if (auto* menu = dynamic_cast<engine::Menu*>(child))
-                if (engine::Node* item = menu->getChildByTag(tag)) return item;
-        return nullptr;
     }
     static constexpr const char* kManager = "/kestrel/SlotMachine/messagemanager.php";
     std::string next_;

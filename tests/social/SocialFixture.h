@@ -55,13 +55,14 @@ class RemotePlayer {
     RemotePlayer(int port, std::string name) : client_("127.0.0.1", port), name_(std::move(name)) {}
     // Registers (or, when the name exists, logs in) and keeps the session cookie.
     bool signIn(const std::string& password = "secret99") {
-        httplib::Params form = {{"username", name_},   {"password", password},       {"userType", "RealUser"},
-                                {"DeviceID", "dev-" + name_}, {"localcountry", "DE"},
-                                {"userheadepic", "user_headpic-05.png"}};
+        httplib::Params form = {{"username", name_},      {"password", password},
+                                {"userType", "RealUser"}, {"DeviceID", "dev-" + name_},
+                                {"localcountry", "DE"},   {"userheadepic", "user_headpic-05.png"}};
         auto r = client_.Post("/kestrel/SlotMachine/register.php", form);
         if (!r || r->body.find("\"result\":\"4\"") == std::string::npos) {
-            r = client_.Post("/kestrel/SlotMachine/login.php",
-                             httplib::Params{{"username", name_}, {"password", password}, {"DeviceID", "dev-" + name_}});
+            r = client_.Post(
+                "/kestrel/SlotMachine/login.php",
+                httplib::Params{{"username", name_}, {"password", password}, {"DeviceID", "dev-" + name_}});
         }
         if (!r) return false;
         std::string cookie = r->get_header_value("Set-Cookie");
@@ -133,7 +134,8 @@ class SocialFixture : public ::testing::Test {
     static std::string userinfo(const std::string& name, const std::string& type = "1") {
         return "{\"result\":\"2\",\"userinfo\":{\"user_id\":\"1\",\"user_name\":\"" + name +
                "\",\"user_type\":\"" + type +
-               "\",\"user_grade\":3,\"user_totalMoney\":\"1500\",\"user_headPicName\":\"user_headpic-04.png\","
+               "\",\"user_grade\":3,\"user_totalMoney\":\"1500\",\"user_headPicName\":\"user_headpic-04."
+               "png\","
                "\"user_age\":\"30\",\"user_sex\":\"1\",\"user_signature\":\"hi\",\"user_address\":\"Bonn\","
                "\"user_email\":\"a@b.de\"}}";
     }
@@ -183,7 +185,8 @@ class SocialFixture : public ::testing::Test {
     }
     engine::Node* avatar(int i) {
         for (engine::Node* menu : hub_->getStrip()->getContentNode()->getChildren())
-            if (engine::Node* item = menu->getChildByTag(i); item && dynamic_cast<engine::MenuItem*>(item)) return item;
+            if (engine::Node* item = menu->getChildByTag(i); item && dynamic_cast<engine::MenuItem*>(item))
+                return item;
         return nullptr;
     }
     // The first enabled-or-not menu item under `root` whose normal image is `image`.
@@ -196,7 +199,9 @@ class SocialFixture : public ::testing::Test {
             if (engine::Node* found = findButton(child, image)) return found;
         return nullptr;
     }
-    PlayerInfo* me() const { return data_->getPlayerInfo(); }
+    PlayerInfo* me() const {
+        return data_->getPlayerInfo();
+    }
     std::vector<std::string> bodiesFor(const std::string& path) const {
         std::vector<std::string> out;
         for (const auto& seen : scripted_.seen())
