@@ -59,10 +59,7 @@ void ShopLayer::initWithDelegate(ShopLayerDeleaget* delegate, int tab) {
         items.push_back(item);
     }
     engine::MenuItemImage* closeItem = engine::MenuItemImage::create(
-        "store_close.png", "store_close-on.png", "store_close-on.png", [this](engine::Ref*) {
-            MusicManager::playEffectMusic("shop.ogg");
-            close();
-        });
+        "store_close.png", "store_close-on.png", "store_close-on.png", [this](engine::Ref*) { close(); });
     closeItem->setTag(TagClose);
     closeItem->setPosition(438, kTabY);
     items.push_back(closeItem);
