@@ -495,3 +495,30 @@ TEST_F(LoginSceneTest, RegisteredButNotSignedInGoesBackToTheSelectButtons) {
     EXPECT_TRUE(selectEnabled());
     EXPECT_EQ(lobby(), nullptr);
 }
+
+TEST_F(LoginSceneTest, GuestRepliesItCannotUseGiveTheButtonsBack) {
+    struct Case {
+        int status;
+        std::string body;
+        const char* message;  // "" for none
+    };
+    for (const Case& c : {Case{200, "<html>busy</html>", ""}, Case{200, "", ""},
+                          Case{200, "{\"result\":\"zz\"}", "Registered failed|Marigold Server"},
+                          Case{200, "{\"result\":\"9\"}",
+                               "You can't register more than 5 account on the same device|Marigold Server"},
+                          Case{200, "{\"result\":\"4\",\"pad\":\"" + std::string(300000, 'x') + "\"}",
+                               "Registered failed|Marigold Server"}}) {
+        SCOPED_TRACE(c.body.substr(0, 40));
+        start();
+        h_.clearMessages();
+        server_.on(kRegisterPath, ScriptedServer::reply(c.status, c.body));
+        tapNode(selectButton(LoginScene::kGuestButtonTag));
+        ASSERT_TRUE(quiet());
+        ASSERT_TRUE(until([&] { return selectEnabled(); }));
+        std::vector<std::string> expected;
+        if (*c.message) expected.push_back(c.message);
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(lobby(), nullptr);
+        EXPECT_EQ(engine::UserDefault::shared().getStringForKey("AutoLoginName", ""), "") << "nothing stored";
+    }
+}
