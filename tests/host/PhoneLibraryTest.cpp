@@ -49,7 +49,7 @@ bool decode(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h)
 
 }  // namespace
 
-TEST(PhoneLibrary, AJavaHostPlaysAMachineThroughAContextLoss) {
+TEST(PhoneLibraryJni, AJavaHostPlaysAMachineThroughAContextLoss) {
     const std::string build = SLOT_BINARY_DIR;
     testsupport::ReferenceServer server(
         SLOT_SERVER_EXE, "--content " + build + "/content/server --package " + build + "/content/package");
