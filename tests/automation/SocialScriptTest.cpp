@@ -50,6 +50,17 @@ std::vector<std::string> stripNames(const Json::Value& root) {
     return names;
 }
 
+// "image:enabled" for the menu items showing these images, in the order asked.
+std::vector<std::string> buttons(const Json::Value& root, const std::vector<std::string>& images) {
+    std::vector<std::string> out;
+    for (const std::string& image : images) {
+        std::vector<const Json::Value*> found;
+        findAll(root, [&](const Json::Value& n) { return n.isMember("enabled") && n["image"] == image; }, found);
+        for (const Json::Value* item : found) out.push_back(image + ":" + ((*item)["enabled"].asBool() ? "1" : "0"));
+    }
+    return out;
+}
+
 bool shows(const Json::Value& root, const std::string& cls) {
     std::vector<const Json::Value*> found;
     findAll(root, [&](const Json::Value& n) { return n["class"] == cls; }, found);
@@ -144,12 +155,20 @@ TEST_F(SocialScriptTest, TwoPlayersBefriendLookUpAndRemoveEachOther) {
              tab(2) + "shot OUT/hub-ranking.png\n" + tab(1) + "shot OUT/hub-friends.png\ntap " + kHost +
              "/Menu#1001/MenuItemImage\nwait-for " + kCard + " 5\nshot OUT/own-profile.png\ntap " + kCard +
              "/Menu#1026/MenuItemImage#1020\nwait 0.5\nshot OUT/own-profile-edit.png\ntap " + kCard +
-             "/Menu#1032/MenuItemImage#1030\ntap " + kCard + "/Menu#1029/MenuItemImage#1025\nquit\n",
+             "/Menu#1032/MenuItemImage#1030\ntap " + kCard + "/Menu#1029/MenuItemImage#1025\nwait 0.5\n"
+             "dump OUT/after.json\nquit\n",
          marina.signIn());
     EXPECT_EQ(std::vector<std::string>{"bobby_b"}, stripNames(readJson(a.folder() + "/players.json")));
     const Json::Value profile = readJson(a.folder() + "/other-profile.json");
     EXPECT_TRUE(shows(profile, "OtherInfo"));
     EXPECT_TRUE(bobby.friends().empty()) << "a request is not a friendship yet";
+    // Every panel closed: the lobby's buttons and the hub's work again, the current tab (Friends) stays off.
+    const Json::Value after = readJson(a.folder() + "/after.json");
+    EXPECT_FALSE(shows(after, "OwnInfo") || shows(after, "OtherInfo") || shows(after, "RecordInfo"));
+    EXPECT_EQ((std::vector<std::string>{"main_friends.png:0", "main_rank.png:1", "main_player.png:1",
+                                        "main_Nmail.png:1", "main_store.png:1", "main_set.png:1"}),
+              buttons(after, {"main_friends.png", "main_rank.png", "main_player.png", "main_Nmail.png",
+                              "main_store.png", "main_set.png"}));
 
     // Bobby opens his mailbox, reads the request and accepts it; the Friends tab shows marina.
     play(b, server,
