@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "GameEntry.h"
 #include "PlayMachine.h"
@@ -15,6 +16,7 @@
 #include "engine/audio/SdlSoundPlayer.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/MessageBox.h"
 #include "engine/base/UserDefault.h"
 #include "engine/director/Director.h"
@@ -249,10 +251,18 @@ int main(int argc, char** argv) {
     if (window) {
         // The game's dialogs ("Purchase successful", server errors) are the
         // platform's modal message box: in a window, SDL's, over the window.
+        // A box asked for on another thread is shown by the main thread.
         SDL_Window* handle = window->sdlWindow();
-        engine::MessageBox::setSink([handle](const std::string& message, const std::string& title) {
+        const std::thread::id mainThread = std::this_thread::get_id();
+        engine::MessageBox::setSink([handle, mainThread](const std::string& message, const std::string& title) {
             engine::logInfo("[message box] %s: %s", title.c_str(), message.c_str());
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), handle);
+            auto show = [handle, message, title] {
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), handle);
+            };
+            if (std::this_thread::get_id() == mainThread)
+                show();
+            else
+                engine::MainThreadQueue::shared().post(show);
         });
         engine::DesktopDriver driver(*window, app.get());
         if (!o.screenshot.empty()) driver.screenshotAt(1.0, o.screenshot);
