@@ -37,7 +37,10 @@ void CutomWaitingView::addWaitingAction() {
 }
 
 void CutomWaitingView::removeWaitingAction() {
-    if (spinner && spinnerAction) spinner->stopAction(spinnerAction);
+    // The view's owner may have cleaned it up already (a panel emptied with
+    // clean-up while its request was out), which ended and freed the
+    // spinner's action: stop whatever still runs, not the remembered one.
+    if (spinner) spinner->stopAllActions();
     spinnerAction = nullptr;
     spinner = nullptr;
     unregisterWithTouchDispatcher();

@@ -27,14 +27,13 @@ class BonusEndToEndTest : public BonusFixture {
   protected:
     void SetUp() override {
         BonusFixture::SetUp();
-        // Drawn for real when GL ES is available, so the run leaves screenshots to look at.
+        // Pictures drawn for real when GL ES is available, so the run leaves screenshots to look at.
         surface_ = engine::SurfaceRenderer::create(480, 320, 2.0f);
         if (surface_) {
             engine::Director* d = engine::Director::getInstance();
             d->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ShowAll);
             d->setContentScaleFactor(2.0f);
             d->setFrameSize(960, 640);
-            d->setRenderer(surface_.get());
             engine::TextRasterizer::install(&text_);
         }
         const std::string bin = SLOT_BINARY_DIR;
@@ -70,6 +69,10 @@ class BonusEndToEndTest : public BonusFixture {
 
     void shot(const std::string& name) {
         if (!surface_) return;
+        // Only the frame of a picture is drawn: the others run at the speed of the game's logic.
+        engine::Director::getInstance()->setRenderer(surface_.get());
+        h_.frames(1);
+        engine::Director::getInstance()->setRenderer(nullptr);
         const std::string dir = std::string(SLOT_BINARY_DIR) + "/bonus-screens";
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(surface_->writePng(dir + "/" + name + ".png"));

@@ -211,6 +211,21 @@ TEST_F(WidgetsTest, WaitingViewClaimsTouchesOnlyWhileShown) {
     EXPECT_EQ(presses_.size(), 2u);
 }
 
+TEST_F(WidgetsTest, WaitingViewCleanedUpByItsOwnerStillComesDown) {
+    // A panel emptied with clean-up while its request is out: the request's
+    // completion takes the (still retained) view down afterwards.
+    engine::Layer* panel = engine::Layer::create();
+    scene_->addChild(panel);
+    engine::RefPtr<CutomWaitingView> view(CutomWaitingView::create());
+    panel->addChild(view.get(), 20);
+    view->addWaitingAction();
+    h_.frames(2);
+    panel->removeAllChildrenWithCleanup(true);
+    view->removeWaitingAction();
+    EXPECT_EQ(view->getChildrenCount(), 0u);
+    EXPECT_FALSE(view->isTouchEnabled());
+}
+
 class LineRecorder : public engine::NullRenderer {
   public:
     void drawLines(const float* xy, size_t count, engine::Color4B color, float width) override {
