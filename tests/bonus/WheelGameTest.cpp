@@ -210,13 +210,13 @@ TEST_F(WheelGameTest, ChipsEqualToTheStakeSpinAndNoChipsNeverDo) {
         ASSERT_NE(wheel, nullptr);
         for (int i = 0; i < c.raises; ++i) press(wheel, WheelGameLayer::BtnRaise);
         useDraws({0});
+        const size_t records = bodies(kRecordPath).size();
         press(wheel, WheelGameLayer::BtnSpin);
         EXPECT_EQ(c.spins, wheel->isSpinning());
         engine::Node* panel = wheel->getChildByTag(WheelGameLayer::TagChipsPanel);
         EXPECT_EQ(!c.spins, panel != nullptr);
         if (c.spins) {
             // The server's record lands before the next case sets the chips.
-            const size_t records = bodies(kRecordPath).size();
             ASSERT_TRUE(runUntil([&] { return bodies(kRecordPath).size() > records; }));
             continue;
         }
