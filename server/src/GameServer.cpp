@@ -1,11 +1,10 @@
 #include "server/src/GameServer.h"
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <set>
 
 #include "server/src/SessionStore.h"
 
@@ -17,11 +16,16 @@ double monotonicMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The handler composes its request's log line and httplib's logger, which runs
-// after the reply has been written to the socket, writes it: the log's I/O is
-// then not part of any player's wait. Requests that never reached a handler
-// (404, 413 …) get a line of their own there.
-thread_local std::string t_line;
+HttpFront::Limits limitsOf(const ServerConfig& config) {
+    HttpFront::Limits limits;
+    limits.bodyBytes = GameServer::maxBodyBytes;
+    limits.workers = config.threads;
+    limits.connectionsPerPeer = static_cast<size_t>(config.connectionsPerPeer);
+    limits.connections = static_cast<size_t>(config.maxConnections);
+    limits.idleSeconds = static_cast<int>(config.idleSeconds);
+    limits.requestSeconds = static_cast<int>(config.requestSeconds);
+    return limits;
+}
 
 // A decoded path may carry any byte; a newline in it must not forge a log line.
 std::string printable(const std::string& text) {
@@ -40,7 +44,8 @@ GameServer::GameServer(const ServerConfig& config)
       mail_(*ctx_),
       store_(*ctx_),
       payPal_(*ctx_),
-      content_(*ctx_) {}
+      content_(*ctx_),
+      http_(limitsOf(config)) {}
 
 GameServer::~GameServer() {
     stop();
@@ -77,106 +82,111 @@ bool GameServer::open(std::string& error) {
 }
 
 int GameServer::bind() {
-    int port = ctx_->config.port;
-    if (port == 0) {
-        port = http_.bind_to_any_port(ctx_->config.listen);
-    } else if (!http_.bind_to_port(ctx_->config.listen, port)) {
-        port = -1;
+    std::string error;
+    int port = http_.bind(ctx_->config.listen, ctx_->config.port, error);
+    if (port < 0) {
+        log("cannot listen on " + ctx_->config.listen + ":" + std::to_string(ctx_->config.port) + ": " + error);
+        return -1;
     }
-    if (port > 0) {
-        ::listen(http_.listeningSocket(), 1024);
-        ctx_->config.finish(port);
-    }
+    ctx_->config.finish(port);
     return port;
 }
 
 bool GameServer::run() {
-    return http_.listen_after_bind();
+    return http_.run();
 }
 
 void GameServer::stop() {
-    if (http_.is_running()) http_.stop();
+    http_.stop();
 }
 
-void GameServer::reply(const httplib::Request& req, httplib::Response& res, const ServiceReply& r,
-                       double startMs) {
+HttpFront::Response GameServer::reply(const HttpFront::Request& request, const ServiceReply& r, double startMs) {
+    HttpFront::Response res;
     res.status = r.status;
-    res.set_content(r.body, r.contentType.c_str());
-    if (!r.setCookie.empty()) res.set_header("Set-Cookie", r.setCookie);
-    // An oversized body was left unread; the connection cannot carry another request.
-    if (r.status == 413) res.set_header("Connection", "close");
-    res.set_header("Cache-Control", "no-store");
+    res.contentType = r.contentType;
+    res.body = r.body;
+    if (!r.setCookie.empty()) res.headers.emplace_back("Set-Cookie", r.setCookie);
+    res.headers.emplace_back("Cache-Control", "no-store");
     char line[512];
-    std::snprintf(line, sizeof line, "%s %s %d result=%s %.2fms", req.method.c_str(),
-                  printable(req.path).c_str(), r.status, r.result.c_str(), monotonicMs() - startMs);
-    t_line = line;
+    std::snprintf(line, sizeof line, "%s %s %d result=%s %.2fms", printable(request.method).c_str(),
+                  printable(request.path).c_str(), r.status, r.result.c_str(), monotonicMs() - startMs);
+    // Written by the logger once the reply is on its way: the log's I/O is not part of any player's wait.
+    res.logLine = line;
+    return res;
 }
 
 void GameServer::post(const std::string& path, Handler handler) {
-    // The body is read through a content reader so that the limit is ours
-    // alone: httplib would otherwise refuse form bodies above 8 KiB by itself.
-    http_.Post(base + path, [this, handler](const httplib::Request& req, httplib::Response& res,
-                                            const httplib::ContentReader& content) {
-        double start = monotonicMs();
-        std::string body;
-        bool tooLarge =
-            req.has_header("Content-Length") &&
-            std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > maxBodyBytes;
-        if (!tooLarge)
-            content([&](const char* data, size_t length) {
-                if (body.size() + length > maxBodyBytes) {
-                    tooLarge = true;
-                    return false;
-                }
-                body.append(data, length);
-                return true;
-            });
+    posts_[std::string(base) + path] = std::move(handler);
+}
+
+void GameServer::get(const std::string& path, PageHandler handler) {
+    gets_[path] = std::move(handler);
+}
+
+void GameServer::getBelow(const std::string& prefix, std::function<ServiceReply(const std::string&)> handler) {
+    getsBelow_.emplace_back(prefix, std::move(handler));
+}
+
+HttpFront::Response GameServer::dispatch(const HttpFront::Request& request) {
+    const double start = monotonicMs();
+    auto status = [&](int code, const char* text) {
+        ServiceReply r = ServiceReply::text(text, std::to_string(code));
+        r.status = code;
+        return reply(request, r, start);
+    };
+    if (request.method == "POST") {
+        auto route = posts_.find(request.path);
+        if (route == posts_.end()) return status(404, "Not Found");
+        // Form bodies only: anything else (a multipart upload, say) is refused
+        // before it is read as a form, with nothing of ours in the reply.
+        const std::string type = request.header("content-type");
+        const std::string bare = type.substr(0, type.find(';'));
+        if (!bare.empty() && bare != "application/x-www-form-urlencoded") return status(415, "Unsupported Media Type");
         ServiceReply r;
-        if (tooLarge) {
-            r = ServiceReply::text("Payload Too Large", "413");
-            r.status = 413;
-        } else {
-            try {
-                ServiceRequest request;
-                request.form = FormBody::parse(body);
-                request.token = SessionStore::tokenFromCookieHeader(req.get_header_value("Cookie"));
-                request.args = req.get_param_value("args");
-                request.peer = req.remote_addr;
-                r = handler(request);
-            } catch (const std::exception& e) {
-                // Storage trouble: the device treats a non-200 as a failed
-                // transfer and changes nothing, which is the truth here.
-                r = ServiceReply::text("Service Unavailable", std::string("error: ") + e.what());
-                r.status = 503;
-            }
+        try {
+            ServiceRequest service;
+            service.form = FormBody::parse(request.body);
+            service.token = SessionStore::tokenFromCookieHeader(request.header("cookie"));
+            service.args = FormBody::parse(request.query).get("args");
+            service.peer = request.peer;
+            r = route->second(service);
+        } catch (const std::exception& e) {
+            // Storage trouble: the device treats a non-200 as a failed
+            // transfer and changes nothing, which is the truth here. The
+            // reason goes to the log only.
+            r = ServiceReply::text("Service Unavailable", std::string("error: ") + e.what());
+            r.status = 503;
         }
-        reply(req, res, r, start);
-    });
+        return reply(request, r, start);
+    }
+    if (request.method == "GET") {
+        auto page = gets_.find(request.path);
+        if (page != gets_.end()) return reply(request, page->second(request), start);
+        for (const auto& below : getsBelow_) {
+            if (request.path.size() > below.first.size() && request.path.compare(0, below.first.size(), below.first) == 0)
+                return reply(request, below.second(request.path.substr(below.first.size())), start);
+        }
+        return status(404, "Not Found");
+    }
+    return status(405, "Method Not Allowed");
 }
 
 void GameServer::routes() {
-    // One byte more than we accept, so that a chunked body over the limit shows
-    // itself in the reader instead of arriving cut to size.
-    http_.set_payload_max_length(maxBodyBytes + 1);
-    // Replies are small and written in pieces; waiting for Nagle costs 40 ms each.
-    http_.set_tcp_nodelay(true);
-    // A kept-alive connection holds a worker thread; after this many requests it
-    // is closed so that connections beyond the pool's size get their turn.
-    http_.set_keep_alive_max_count(1000);
-    http_.set_keep_alive_timeout(5);
-    http_.set_read_timeout(30);
-    int threads = ctx_->config.threads;
-    // A kept-alive connection holds its thread, so the pool outnumbers the players.
-    http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        if (t_line.empty()) {
-            char line[512];
-            std::snprintf(line, sizeof line, "%s %s %d", printable(req.method).c_str(),
-                          printable(req.path).c_str(), res.status);
-            t_line = line;
-        }
-        log(t_line);
-        t_line.clear();
+    http_.setHandler([this](const HttpFront::Request& request) { return dispatch(request); });
+    // The requests that hash a password take tens of milliseconds by design.
+    http_.setSlow([](const HttpFront::Request& request) {
+        static const std::set<std::string> hashing = {
+            std::string(base) + "login.php", std::string(base) + "register.php", std::string(base) + "guestPinless.php",
+            std::string(base) + "pwdmodify.php", std::string(base) + "email/pwdfindback.php"};
+        return hashing.count(request.path) > 0;
+    });
+    http_.setLogger([this](const HttpFront::Request& request, const HttpFront::Response& response) {
+        if (!response.logLine.empty()) return log(response.logLine);
+        // Refused by the front (too large, too slow, malformed): method, path and status.
+        char line[512];
+        std::snprintf(line, sizeof line, "%s %s %d", printable(request.method).c_str(),
+                      printable(request.path).c_str(), response.status);
+        log(line);
     });
 
     auto& a = accounts_;
@@ -221,25 +231,14 @@ void GameServer::routes() {
         return payPal_.answer(r);
     });
 
-    http_.Get(std::string(base) + "UrlWithResourceForAndroid.plist",
-              [this](const httplib::Request& req, httplib::Response& res) {
-                  reply(req, res, content_.urlTable(), monotonicMs());
-              });
-    http_.Get(std::string(base) + "gameactivity.php",
-              [this](const httplib::Request& req, httplib::Response& res) {
-                  reply(req, res, content_.promotionPage(), monotonicMs());
-              });
-    http_.Get(std::string(base) + "paypal/index.php",
-              [this](const httplib::Request& req, httplib::Response& res) {
-                  double start = monotonicMs();
-                  if (ctx_->config.isPayPal != "1") return reply(req, res, ContentService::payPalPage(), start);
-                  reply(req, res, payPal_.page(req.get_param_value("param")), start);
-              });
-    http_.Get(std::string(ContentService::resourcePrefix) + "(.+)",
-              [this](const httplib::Request& req, httplib::Response& res) {
-                  double start = monotonicMs();
-                  reply(req, res, content_.file(req.matches[1]), start);
-              });
+    get(std::string(base) + "UrlWithResourceForAndroid.plist",
+        [this](const HttpFront::Request&) { return content_.urlTable(); });
+    get(std::string(base) + "gameactivity.php", [this](const HttpFront::Request&) { return content_.promotionPage(); });
+    get(std::string(base) + "paypal/index.php", [this](const HttpFront::Request& request) {
+        if (ctx_->config.isPayPal != "1") return ContentService::payPalPage();
+        return payPal_.page(FormBody::parse(request.query).get("param"));
+    });
+    getBelow(ContentService::resourcePrefix, [this](const std::string& rest) { return content_.file(rest); });
 }
 
 }  // namespace slotserver

@@ -1,13 +1,14 @@
 #pragma once
-#include <httplib.h>
-
 #include <functional>
+#include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "server/src/AccountService.h"
 #include "server/src/ContentService.h"
+#include "server/src/HttpFront.h"
 #include "server/src/MailService.h"
 #include "server/src/PayPalSandbox.h"
 #include "server/src/PlayService.h"
@@ -37,7 +38,7 @@ class GameServer {
     // Serves until stop(); returns false when serving failed.
     bool run();
     void stop();
-    bool isRunning() const { return http_.is_running(); }
+    bool isRunning() const { return http_.isRunning(); }
 
     ServerContext& context() { return *ctx_; }
     void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
@@ -45,16 +46,15 @@ class GameServer {
 
   private:
     using Handler = std::function<ServiceReply(const ServiceRequest&)>;
+    using PageHandler = std::function<ServiceReply(const HttpFront::Request&)>;
     void routes();
+    // A form request at base + path.
     void post(const std::string& path, Handler handler);
-    void reply(const httplib::Request& req, httplib::Response& res, const ServiceReply& r, double startMs);
-
-    // httplib listens with a backlog of 5, which drops connections when a game's
-    // worth of players connect at once; the derived class reaches the socket to widen it.
-    class HttpServer : public httplib::Server {
-      public:
-        int listeningSocket() const { return static_cast<int>(svr_sock_); }
-    };
+    // A page or file: at `path` exactly, or (prefix) at every path below it.
+    void get(const std::string& path, PageHandler handler);
+    void getBelow(const std::string& prefix, std::function<ServiceReply(const std::string& rest)> handler);
+    HttpFront::Response dispatch(const HttpFront::Request& request);
+    HttpFront::Response reply(const HttpFront::Request& request, const ServiceReply& r, double startMs);
 
     std::unique_ptr<ServerContext> ctx_;
     AccountService accounts_;
@@ -64,7 +64,10 @@ class GameServer {
     StoreService store_;
     PayPalSandbox payPal_;
     ContentService content_;
-    HttpServer http_;
+    HttpFront http_;
+    std::map<std::string, Handler> posts_;
+    std::map<std::string, PageHandler> gets_;
+    std::vector<std::pair<std::string, std::function<ServiceReply(const std::string&)>>> getsBelow_;
     std::mutex logMutex_;
     std::function<void(const std::string&)> logSink_;
 };

@@ -13,6 +13,8 @@ std::string ServerConfig::usage() {
     return "usage: slot-server [--listen ADDR] [--port P] [--db FILE] [--content DIR] [--package DIR]\n"
            "                   [--public-url URL] [--outbox FILE] [--session-hours H] [--sync normal|full]\n"
            "                   [--hash-strength interactive|moderate|minimum] [--threads N]\n"
+           "                   [--max-connections N] [--connections-per-peer N] [--idle-seconds S]\n"
+           "                   [--request-seconds S]\n"
            "                   [--odds-spins N] [--start-coins N] [--start-chips N] [--coin-gift-level L]\n"
            "                   [--current-version V] [--update-url URL]\n"
            "                   [--paypal 0|1] [--server-value KEY=VALUE]... [--store-key BASE64 | "
@@ -81,6 +83,14 @@ bool ServerConfig::parse(int argc, char** argv, std::string& error) {
         } else if (opt == "--threads") {
             if (!number(n, 4)) return false;
             threads = static_cast<int>(n);
+        } else if (opt == "--max-connections") {
+            if (!number(maxConnections, 16)) return false;
+        } else if (opt == "--idle-seconds") {
+            if (!number(idleSeconds, 1)) return false;
+        } else if (opt == "--request-seconds") {
+            if (!number(requestSeconds, 1)) return false;
+        } else if (opt == "--connections-per-peer") {
+            if (!number(connectionsPerPeer, 1)) return false;
         } else if (opt == "--odds-spins") {
             if (!number(oddsSpins, 1 << 16)) return false;
         } else if (opt == "--start-coins") {

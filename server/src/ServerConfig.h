@@ -22,7 +22,12 @@ struct ServerConfig {
     std::string clockOffsetFile;
     PasswordHasher::Strength hashStrength = PasswordHasher::Strength::Interactive;
     bool fullSync = false;
-    int threads = 128;
+    // Worker threads that run requests (connections are waited on by the front's own two).
+    int threads = 32;
+    long long maxConnections = 20000;
+    long long connectionsPerPeer = 512;
+    long long idleSeconds = 5;      // wait for a request's first byte (kept-alive connections too)
+    long long requestSeconds = 10;  // a whole request, from its first byte
     // Spins of the simulator behind each machine's odds (per line count, once per process).
     long long oddsSpins = 1LL << 22;
 

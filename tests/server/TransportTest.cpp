@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "tests/server/ServerTestHarness.h"
 
@@ -99,4 +105,146 @@ TEST(Transport, TheDatabaseIsCreatedOnceAndKeptAcrossRestarts) {
         EXPECT_EQ(second.post("login.php", "username=alice&password=secret_1").result(), "4");
     }
     std::filesystem::remove_all(keep);
+}
+
+namespace {
+// A raw connection from `from` (any 127.x address) to the test server.
+int connectFrom(int port, const char* from = "127.0.0.1") {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Everything the server sends until it closes or `seconds` pass.
+std::string readAll(int fd, double seconds) {
+    std::string out;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buf[4096];
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+bool closedWithin(int fd, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buf[256];
+        if (::recv(fd, buf, sizeof buf, 0) <= 0) return true;
+    }
+    return false;
+}
+}  // namespace
+
+TEST(Transport, HeaderFloodsAndForeignBodiesAreRefusedWithNothingLeaked) {
+    ServerTestHarness h;
+    struct Case {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /kestrel/SlotMachine/gameactivity.php HTTP/1.1\r\nHost: x\r\n" + [] {
+             std::string many;
+             for (int i = 0; i < 101; ++i) many += "X-" + std::to_string(i) + ": 1\r\n";
+             return many;
+         }() + "\r\n",
+         "431"},
+        {"GET /kestrel/SlotMachine/gameactivity.php HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(17000, 'a') +
+             "\r\n\r\n",
+         "431"},
+        {[] {
+             const std::string body = "--b\r\nContent-Disposition: form-data; name=\"username\"\r\n\r\nx\r\n--b--\r\n";
+             return "POST /kestrel/SlotMachine/login.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+                    "boundary=b\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body;
+         }(),
+         "415"},
+        {"BREW / HTTP/1.1\r\nConnection: close\r\n\r\n", "405"},
+        {"GET /kestrel/%zz HTTP/1.1\r\n\r\n", "400"},
+    };
+    for (const Case& c : cases) {
+        int fd = connectFrom(h.port());
+        ASSERT_GE(fd, 0);
+        ::send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
+        std::string reply = readAll(fd, 3);
+        ::close(fd);
+        EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << reply.substr(0, 200);
+        EXPECT_EQ(reply.find("what"), std::string::npos) << reply;
+        EXPECT_EQ(reply.find("xception"), std::string::npos) << reply;
+    }
+    EXPECT_EQ(h.post("verfyversion.php", "curversion=1").body, "1");
+}
+
+TEST(Transport, SlowIdleAndCrowdingConnectionsAreBounded) {
+    ServerTestHarness h([](slotserver::ServerConfig& c) {
+        c.idleSeconds = 1;
+        c.requestSeconds = 2;
+        c.connectionsPerPeer = 40;
+        c.maxConnections = 64;
+    });
+    // A request dribbled a byte at a time is cut off at its deadline, however steady the dribble.
+    int slow = connectFrom(h.port(), "127.0.0.2");
+    ASSERT_GE(slow, 0);
+    const std::string start = "POST /kestrel/SlotMachine/login.php HTTP/1.1\r\nHost: x\r\n";
+    ::send(slow, start.data(), start.size(), MSG_NOSIGNAL);
+    auto began = std::chrono::steady_clock::now();
+    bool cut = false;
+    while (!cut && std::chrono::steady_clock::now() - began < std::chrono::seconds(5)) {
+        ::send(slow, "X", 1, MSG_NOSIGNAL);
+        cut = closedWithin(slow, 0.3);
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(3500));
+    ::close(slow);
+
+    // A connection that never sends is closed after the idle time.
+    int idle = connectFrom(h.port(), "127.0.0.2");
+    EXPECT_TRUE(closedWithin(idle, 2.5));
+    ::close(idle);
+
+    // One address gets so many connections; the one over is closed at once.
+    std::vector<int> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(connectFrom(h.port(), "127.0.0.3"));
+    int over = connectFrom(h.port(), "127.0.0.3");
+    EXPECT_TRUE(closedWithin(over, 0.5));
+    ::close(over);
+    // A full server closes the connection idle longest to let an honest request in.
+    for (int i = 0; i < 30; ++i) crowd.push_back(connectFrom(h.port(), "127.0.0.4"));
+    EXPECT_EQ(h.post("verfyversion.php", "curversion=1").body, "1");
+    for (int fd : crowd) ::close(fd);
+}
+
+TEST(Transport, ASecondServerOnATakenPortDoesNotStart) {
+    ServerTestHarness first;
+    slotserver::ServerConfig config;
+    config.port = first.port();
+    config.dbPath = first.dir() + "/other.db";
+    config.contentDir = std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/content";
+    config.packageDir = std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/package";
+    config.finish();
+    slotserver::GameServer second(config);
+    second.setLogSink([](const std::string&) {});
+    std::string error;
+    ASSERT_TRUE(second.open(error)) << error;
+    EXPECT_EQ(second.bind(), -1);
+    EXPECT_EQ(first.post("verfyversion.php", "curversion=1").body, "1");
 }
