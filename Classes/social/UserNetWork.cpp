@@ -26,11 +26,14 @@ PlayerInfo* me() {
 
 }  // namespace
 
-// A download keeps the mail manager alive past the hub; one that ends after
-// the hub is gone must not report to it.
+// A request keeps its sender alive past the hub (the mail manager, a mail
+// panel); one that ends after the hub is gone must not report to it.
 UserNetWork::~UserNetWork() {
     delegate_ = nullptr;
     if (message_) message_->setDelegate(nullptr);
+    if (messageList_) messageList_->initfaec(nullptr);
+    if (messageNormal_) messageNormal_->initface(nullptr);
+    if (messageGift_) messageGift_->initface(nullptr);
 }
 
 void UserNetWork::initUserNetWork(UserNetWorkDelegate* delegate, engine::Sprite* hostSprite) {
