@@ -17,14 +17,13 @@ class SpinEndToEndTest : public SpinFixture {
   protected:
     void SetUp() override {
         SpinFixture::SetUp();
-        // Drawn for real when GL ES is available, so the run leaves screenshots to look at.
+        // Pictures drawn for real when GL ES is available, so the run leaves screenshots to look at.
         surface_ = engine::SurfaceRenderer::create(480, 320, 2.0f);
         if (surface_) {
             engine::Director* d = engine::Director::getInstance();
             d->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ShowAll);
             d->setContentScaleFactor(2.0f);
             d->setFrameSize(960, 640);
-            d->setRenderer(surface_.get());
         }
         const std::string bin = SLOT_BINARY_DIR;
         server_ = std::make_unique<testsupport::ReferenceServer>(
@@ -72,6 +71,11 @@ class SpinEndToEndTest : public SpinFixture {
 
     void shot(const std::string& name) {
         if (!surface_) return;
+        // Only the frame of a picture is drawn: the others run at the speed of the game's logic
+        // (a sanitizer build drawing every frame would outlast the waits).
+        engine::Director::getInstance()->setRenderer(surface_.get());
+        h_.frames(1);
+        engine::Director::getInstance()->setRenderer(nullptr);
         const std::string dir = std::string(SLOT_BINARY_DIR) + "/spin-screens";
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(surface_->writePng(dir + "/" + name + ".png"));
