@@ -7,6 +7,11 @@
 #include "slot/TableProblems.h"
 
 namespace {
+// Draws asked of the platform at once for a result window (about 66 on the
+// sample machines, more only after long searches) and for a filler window.
+constexpr size_t kWindowDraws = DrawSource::Game::kCapacity;
+constexpr size_t kFillerDraws = 64;
+
 uint32_t maskOf(const std::vector<IconNumber>& symbols) {
     uint32_t mask = 0;
     for (IconNumber n : symbols) {
@@ -53,7 +58,7 @@ void Probability::configure() {
 }
 
 void Probability::refreshValidIconArray(IconColumns& window) const {
-    DrawSource::Game draw;
+    DrawSource::Game draw(kWindowDraws);
     ReelGenerator::ResultWindow values;
     generator_.fillResult(draw, values);
     window.assign(5, std::vector<IconNumber>());
@@ -63,7 +68,7 @@ void Probability::refreshValidIconArray(IconColumns& window) const {
 }
 
 void Probability::refreshInvalidIconArray(IconColumns& window) const {
-    DrawSource::Game draw;
+    DrawSource::Game draw(kFillerDraws);
     ReelGenerator::FillerWindow values;
     generator_.fillFiller(draw, values);
     window.assign(5, std::vector<IconNumber>());
@@ -127,7 +132,7 @@ IconNumber Probability::getValidOtherRowIcon(const std::vector<IconNumber>& pool
 
 void Probability::randomOrder(IconNumber a, IconNumber b, IconNumber c,
                               std::vector<IconNumber>& column) const {
-    DrawSource::Game draw;
+    DrawSource::Game draw(3);
     int ordered[3];
     ReelGenerator::randomOrder(draw, a, b, c, ordered);
     for (int n : ordered) column.push_back(static_cast<IconNumber>(n));
@@ -139,7 +144,7 @@ void Probability::refreshValidIconWithRow(IconColumns& window, int reel) const {
     for (int row = 0; row < 3 && row < static_cast<int>(window[reel - 2].size()); ++row) {
         values[reel - 2][row] = window[reel - 2][row];
     }
-    DrawSource::Game draw;
+    DrawSource::Game draw(kWindowDraws / 4);
     generator_.validIconWithRow(draw, values, reel);
     window[reel - 1].clear();
     for (int n : values[reel - 1]) window[reel - 1].push_back(static_cast<IconNumber>(n));
@@ -151,7 +156,7 @@ void Probability::refreshInvalidIconWithRow(IconColumns& window, int reel) const
     for (int row = 0; row < 4 && row < static_cast<int>(window[reel - 2].size()); ++row) {
         values[reel - 2][row] = window[reel - 2][row];
     }
-    DrawSource::Game draw;
+    DrawSource::Game draw(kFillerDraws / 4);
     generator_.invalidIconWithRow(draw, values, reel);
     window[reel - 1].clear();
     for (int n : values[reel - 1]) window[reel - 1].push_back(static_cast<IconNumber>(n));
