@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/FileUtils.h"
@@ -25,6 +26,21 @@ size_t utf8Length(unsigned char c) {
     if ((c >> 4) == 14) return 3;
     if ((c >> 3) == 30) return 4;
     return 1;
+}
+
+// Whether the font has a glyph for every character of `text` (invalid bytes count as had).
+bool providesAll(TTF_Font* f, const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = utf8Length(c);
+        if (c >= 0x80 && n > 1 && i + n <= text.size()) {
+            uint32_t cp = c & (0xFF >> (n + 1));
+            for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            if (cp != '\n' && !TTF_GlyphIsProvided32(f, cp)) return false;
+        }
+        i += n;
+    }
+    return true;
 }
 
 int textWidth(TTF_Font* f, const std::string& s) {
@@ -132,6 +148,11 @@ TextRasterizer::Result TtfRasterizer::rasterize(const std::string& text, const s
     int pixelSize = std::max(1, int(std::lround(fontSize * scale)));
     TTF_Font* f = font(file, pixelSize);
     if (!f) return result;
+    // Texts the named font cannot show (Chinese labels and placeholders) are
+    // drawn whole in a fallback font that covers them, when one is installed.
+    if (!providesAll(f, text) && FileUtils::isFileExist(kFallbackFont)) {
+        if (TTF_Font* other = font(kFallbackFont, pixelSize); other && providesAll(other, text)) f = other;
+    }
 
     int boxW = int(std::lround(dimensions.width * scale));
     int boxH = int(std::lround(dimensions.height * scale));

@@ -22,7 +22,8 @@ namespace engine {
 // no width). Lines start at the top of a box taller than the text. The texture
 // is white with the glyphs' coverage as alpha, so the label's colour and
 // opacity tint it. A missing font file is logged once and the label stays
-// empty; nothing aborts.
+// empty; nothing aborts. A text with characters the named font lacks (the
+// game's Chinese texts) is drawn whole in kFallbackFont when that has them.
 class TtfRasterizer : public TextRasterizer {
   public:
     explicit TtfRasterizer(std::string fontDirectory = "/usr/share/fonts/truetype/liberation");
@@ -34,6 +35,8 @@ class TtfRasterizer : public TextRasterizer {
     // The file a font name maps to (empty when none can be found).
     std::string fontFile(const std::string& fontName) const;
     unsigned rasterizeCount() const { return count_; }
+
+    static constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
     TtfRasterizer(const TtfRasterizer&) = delete;
     TtfRasterizer& operator=(const TtfRasterizer&) = delete;

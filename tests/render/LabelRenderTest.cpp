@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/TtfRasterizer.h"
 
@@ -148,4 +149,17 @@ TEST_F(LabelRenderTest, TextWrapsInsideABoxWidthAndBreaksAtNewlines) {
         // Nothing to the right of the box.
         EXPECT_EQ(litRows(int(5 + c.box.width) + 1, kSize), -1 - kSize) << c.text;
     }
+}
+
+// Chinese texts come out as their own glyphs, not as the same missing-glyph box.
+TEST_F(LabelRenderTest, TextsTheFontLacksAreDrawnInTheFallbackFont) {
+    if (!FileUtils::isFileExist(TtfRasterizer::kFallbackFont)) GTEST_SKIP() << "no fallback font installed";
+    auto pixels = [&](const std::string& text) {
+        TextRasterizer::Result r = text_.rasterize(text, "Arial", 12, Size(0, 0), TextAlignment::Left, 2.0f);
+        return r.texture ? r.texture->pixels() : std::vector<uint8_t>();
+    };
+    const std::vector<uint8_t> ge = pixels("个"), ren = pixels("人");
+    ASSERT_FALSE(ge.empty());
+    EXPECT_NE(ge, ren);
+    EXPECT_NE(pixels("E-mail可以帮你找回密码"), pixels("E-mail"));
 }
