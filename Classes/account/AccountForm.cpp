@@ -179,3 +179,20 @@ bool AccountForm::passesAccountChecks(const std::string& name, const std::string
     if (problem) engine::messageBox(problem, "Error");
     return problem == nullptr;
 }
+
+const char* AccountForm::refusalMessage(int result, const char* nameError, const char* otherwise) {
+    switch (result) {
+        case 1:
+            return nameError;
+        case 2:
+            return "Password error";
+        case 3:
+            return "ID already exist,please change another one";
+        case 7:
+            return "You can't use admin or GM as a user name";
+        case 9:
+            return "You can't register more than 5 account on the same device";
+        default:
+            return otherwise;
+    }
+}

@@ -58,6 +58,9 @@ class AccountForm : public engine::Layer, public engine::KeyboardDelegate {
     // fails shows its message (titled "Error") and answers false.
     static bool passesAccountChecks(const std::string& name, const std::string& password,
                                     const std::string& repeat);
+    // The server's refusal of a registration or a binding as the player reads it:
+    // 1 is `nameError`, 2, 3, 7 and 9 have their own texts, anything else is `otherwise`.
+    static const char* refusalMessage(int result, const char* nameError, const char* otherwise);
     // 1 to 30, the avatar number a new sign-in draws.
     static int randomAvatarNumber();
 

@@ -90,25 +90,7 @@ void GuestRegisterView::handleResult(int result, const std::string& name, const 
         if (delegate) delegate->calledWhenGuestRegisterSuccessAndLoginFailed();
         return;
     }
-    const char* message = "Account binding falide";
-    switch (result) {
-        case 1:
-            message = "ID error,ID can consist of 3-12 letters, numbers and underscores";
-            break;
-        case 2:
-            message = "Password error";
-            break;
-        case 3:
-            message = "ID already exist,please change another one";
-            break;
-        case 7:
-            message = "You can't use admin or GM as a user name";
-            break;
-        case 9:
-            message = "You can't register more than 5 account on the same device";
-            break;
-        default:
-            break;
-    }
+    const char* message = refusalMessage(
+        result, "ID error,ID can consist of 3-12 letters, numbers and underscores", "Account binding falide");
     engine::messageBox(message, "Marigold Server");
 }

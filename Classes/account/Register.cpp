@@ -92,26 +92,7 @@ void Register::handleResult(int result, const ServerRequest::Reply& reply, const
         engine::messageBox("Login failed!", "Marigold Server");
         return;
     }
-    const char* message = "Registered failed";
-    switch (result) {
-        case 1:
-            message = "Username error!";
-            break;
-        case 2:
-            message = "Password error";
-            break;
-        case 3:
-            message = "ID already exist,please change another one";
-            break;
-        case 7:
-            message = "You can't use admin or GM as a user name";
-            break;
-        case 9:
-            message = "You can't register more than 5 account on the same device";
-            break;
-        default:
-            break;
-    }
+    const char* message = refusalMessage(result, "Username error!", "Registered failed");
     if (listener) listener->backFromRegisterFailed();
     engine::messageBox(message, "Marigold Server");
 }
