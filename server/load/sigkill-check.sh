@@ -2,11 +2,11 @@
 # Runs slot-load against slot-server, kills the server with SIGKILL in the
 # middle of the load, starts it again on the same database and port, and lets
 # slot-load judge the balances at the end ("mismatches: 0" and exit status 0).
-#   server/load/sigkill-check.sh BUILD_DIR CONTENT_DIR PACKAGE_DIR [SECONDS] [load options...]
-# The first start lets the system pick a free port; the restart takes the same one.
+#   server/load/sigkill-check.sh BUILD_DIR CONTENT_DIR PACKAGE_DIR [SECONDS] [PORT] [load options...]
+# PORT 0 (the default) lets the system pick a free port; the restart takes the same one.
 set -euo pipefail
-build=$1 content=$2 package=$3 seconds=${4:-30} port=0
-shift $(( $# < 4 ? $# : 4 ))
+build=$1 content=$2 package=$3 seconds=${4:-30} port=${5:-0}
+shift $(( $# < 5 ? $# : 5 ))
 work=$(mktemp -d /tmp/slot-sigkill-XXXXXX)
 trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_server() {

@@ -169,7 +169,8 @@ bool Database::open(const std::string& path, bool fullSync, std::string& error, 
         // A checkpoint inside a commit stays as a backstop, at a size the
         // background one never lets the log reach unless it is starved; the
         // hook replaces SQLite's automatic checkpoint (see WalCheckpointer).
-        if (writeLock && checkpointer_.start(path, writeLock)) {
+        // An in-memory database (the fuzz targets') has no log to copy back.
+        if (writeLock && path != ":memory:" && checkpointer_.start(path, writeLock)) {
             sqlite3_wal_hook(
                 db_,
                 [](void* checkpointer, sqlite3* db, const char*, int logFrames) {

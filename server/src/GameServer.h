@@ -41,6 +41,9 @@ class GameServer {
     bool isRunning() const { return http_.isRunning(); }
 
     ServerContext& context() { return *ctx_; }
+    // Answers one request as the HTTP front hands it over (the fuzz targets
+    // drive the services through it without sockets).
+    HttpFront::Response handle(const HttpFront::Request& request) { return dispatch(request); }
     void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
     void log(const std::string& line);
 
