@@ -65,22 +65,24 @@ bool PlayerStore::load(Database& db, long long id, PlayerRecord& out) {
     return true;
 }
 
-bool PlayerStore::findByName(Database& db, const std::string& name, PlayerRecord& out) {
-    static const std::string sql = selectBy("name = ?1");
+namespace {
+bool findOne(Database& db, const std::string& sql, const std::string& value, PlayerRecord& out) {
     Statement st = db.prepare(sql.c_str());
-    st.bind(1, name);
+    st.bind(1, value);
     if (!st.step()) return false;
     readRow(st, out);
     return true;
 }
+}  // namespace
+
+bool PlayerStore::findByName(Database& db, const std::string& name, PlayerRecord& out) {
+    static const std::string sql = selectBy("name = ?1");
+    return findOne(db, sql, name, out);
+}
 
 bool PlayerStore::findByPublicName(Database& db, const std::string& name, PlayerRecord& out) {
     static const std::string sql = selectBy("public_name = ?1 COLLATE NOCASE");
-    Statement st = db.prepare(sql.c_str());
-    st.bind(1, name);
-    if (!st.step()) return false;
-    readRow(st, out);
-    return true;
+    return findOne(db, sql, name, out);
 }
 
 long long PlayerStore::insert(Database& db, const PlayerRecord& r) {
