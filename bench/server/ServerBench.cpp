@@ -26,7 +26,7 @@ struct Fixture {
         config.startCoins = 1000000000;
         ctx.reset(new slotserver::ServerContext(config));
         std::string error;
-        ctx->db.open(config.dbPath, false, error, &ctx->dbMutex);
+        ctx->storage = slotserver::Storage::open(config, error);
         ctx->catalog.load(std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/content",
                           std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/package");
         // The machine's odds are computed on its first spin; not inside the timing.
@@ -40,7 +40,7 @@ struct Fixture {
         play.reset(new slotserver::PlayService(*ctx));
     }
     ~Fixture() {
-        ctx->db.close();
+        ctx->storage.reset();
         std::filesystem::remove_all(dir);
     }
 };

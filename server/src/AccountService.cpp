@@ -50,7 +50,8 @@ namespace {
 // Ends every session of `playerId` but the one of `keepToken` (none when empty).
 void endOtherSessions(Database& db, long long playerId, const std::string& keepToken) {
     Statement others = db.prepare("DELETE FROM sessions WHERE player_id = ?1 AND token_digest <> ?2");
-    others.bind(1, playerId).bind(2, keepToken.empty() ? std::string() : PasswordHasher::tokenDigest(keepToken));
+    others.bind(1, playerId)
+        .bind(2, keepToken.empty() ? std::string() : PasswordHasher::tokenDigest(keepToken));
     others.run();
 }
 }  // namespace
@@ -81,15 +82,16 @@ std::string AccountService::avatarOrRandom(const std::string& requested) const {
 ServiceReply AccountService::signedIn(PlayerRecord& player) {
     long long now = static_cast<long long>(ctx_.now());
     std::string token;
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        Transaction tx(ctx_.db);
-        if (!PlayerStore::load(ctx_.db, player.id, player)) return ServiceReply::json("5");
-        token = SessionStore::create(ctx_.db, player.id, now, ctx_.config.sessionSeconds);
+    const bool found = ctx_.inTransaction([&](Database& db, Transaction& tx) {
+        db.lockPlayer(player.id);
+        if (!PlayerStore::load(db, player.id, player)) return false;
+        token = SessionStore::create(db, player.id, now, ctx_.config.sessionSeconds);
         player.online = true;
-        PlayerStore::save(ctx_.db, player);
+        PlayerStore::save(db, player);
         tx.commit();
-    }
+        return true;
+    });
+    if (!found) return ServiceReply::json("5");
     Json::Value extra(Json::objectValue);
     extra["userinfo"] = PlayerStore::userInfo(player, ctx_.now(), 0);
     extra["isPayPal"] = ctx_.config.isPayPal;
@@ -110,10 +112,8 @@ ServiceReply AccountService::login(const ServiceRequest& request) {
     if (!ctx_.loginThrottle.allows(name, request.peer, ctx_.now())) return ServiceReply::json("10");
     PlayerRecord player;
     bool found = false;
-    if (!name.empty()) {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        found = PlayerStore::findByName(ctx_.db, name, player);
-    }
+    if (!name.empty())
+        found = ctx_.withDatabase([&](Database& db) { return PlayerStore::findByName(db, name, player); });
     if (!found) {
         verifyAgainstNobody(password);
         ctx_.loginThrottle.failed(name, request.peer, ctx_.now());
@@ -152,11 +152,10 @@ ServiceReply AccountService::registerAccount(const ServiceRequest& request) {
     PlayerRecord existing;
     bool exists = false;
     int onDevice = 0;
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        exists = PlayerStore::findByName(ctx_.db, name, existing);
-        onDevice = PlayerStore::accountsOnDevice(ctx_.db, deviceId);
-    }
+    ctx_.withDatabase([&](Database& db) {
+        exists = PlayerStore::findByName(db, name, existing);
+        onDevice = PlayerStore::accountsOnDevice(db, deviceId);
+    });
     if (exists) {
         // A guest registering again from its device signs in to its account.
         if (guest && existing.type == 2) {
@@ -184,20 +183,19 @@ ServiceReply AccountService::registerAccount(const ServiceRequest& request) {
     // A new player finds the first timed bonus ready.
     player.lastBonusAt = now - 10801;
     player.headPic = avatarOrRandom(f.get("userheadepic"));
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        try {
-            Transaction tx(ctx_.db);
-            // Counted again under the lock: two registrations may have raced.
-            if (PlayerStore::accountsOnDevice(ctx_.db, deviceId) >= kAccountsPerDevice)
-                return ServiceReply::json("9");
-            if (guest) player.publicName = ctx_.db.freshGuestName();
-            player.id = PlayerStore::insert(ctx_.db, player);
+    try {
+        const char* refused = ctx_.inTransaction([&](Database& db, Transaction& tx) -> const char* {
+            // Counted again inside the transaction: two registrations may have raced.
+            if (PlayerStore::accountsOnDevice(db, deviceId) >= kAccountsPerDevice) return "9";
+            if (guest) player.publicName = db.freshGuestName();
+            player.id = PlayerStore::insert(db, player);
             tx.commit();
-        } catch (const DatabaseError& e) {
-            if (e.isConstraint()) return ServiceReply::json("3");
-            throw;
-        }
+            return nullptr;
+        });
+        if (refused) return ServiceReply::json(refused);
+    } catch (const DatabaseError& e) {
+        if (e.isConstraint()) return ServiceReply::json("3");
+        throw;
     }
     return signedIn(player);
 }
@@ -205,13 +203,11 @@ ServiceReply AccountService::registerAccount(const ServiceRequest& request) {
 ServiceReply AccountService::bindGuest(const ServiceRequest& request) {
     const std::string name = request.form.get("username");
     const std::string password = request.form.get("password");
-    long long playerId = 0;
     PlayerRecord player;
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        playerId = SessionStore::lookup(ctx_.db, request.token, static_cast<long long>(ctx_.now()));
-        if (playerId && !PlayerStore::load(ctx_.db, playerId, player)) playerId = 0;
-    }
+    const long long playerId = ctx_.signedIn(request, 0LL, [&](PlayerScope& s) {
+        player = s.player;
+        return player.id;
+    });
     if (!playerId) return ServiceReply::json("8");
     if (player.type != 2) return ServiceReply::json("5");
     if (InputRules::isReservedName(name)) return ServiceReply::json("7");
@@ -219,24 +215,27 @@ ServiceReply AccountService::bindGuest(const ServiceRequest& request) {
     if (!InputRules::isValidName(password)) return ServiceReply::json("2");
     std::string hash = ctx_.hasher.hash(password);
     if (hash.empty()) return ServiceReply::json("5");
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
     try {
-        Transaction tx(ctx_.db);
-        if (!PlayerStore::load(ctx_.db, playerId, player) || player.type != 2) return ServiceReply::json("5");
-        PlayerRecord other;
-        if (PlayerStore::findByName(ctx_.db, name, other) || PlayerStore::findByPublicName(ctx_.db, name, other))
-            return ServiceReply::json("3");
-        player.name = name;
-        player.publicName = name;
-        player.passwordHash = hash;
-        player.type = 1;
-        std::string pic = request.form.get("userheadepic");
-        if (InputRules::isValidAvatar(pic)) player.headPic = pic;
-        PlayerStore::save(ctx_.db, player);
-        // The device id signed in as this guest; after binding, only the new
-        // password does. Every other session of the guest ends.
-        endOtherSessions(ctx_.db, playerId, request.token);
-        tx.commit();
+        const char* refused = ctx_.inTransaction([&](Database& db, Transaction& tx) -> const char* {
+            db.lockPlayer(playerId);
+            if (!PlayerStore::load(db, playerId, player) || player.type != 2) return "5";
+            PlayerRecord other;
+            if (PlayerStore::findByName(db, name, other) || PlayerStore::findByPublicName(db, name, other))
+                return "3";
+            player.name = name;
+            player.publicName = name;
+            player.passwordHash = hash;
+            player.type = 1;
+            std::string pic = request.form.get("userheadepic");
+            if (InputRules::isValidAvatar(pic)) player.headPic = pic;
+            PlayerStore::save(db, player);
+            // The device id signed in as this guest; after binding, only the new
+            // password does. Every other session of the guest ends.
+            endOtherSessions(db, playerId, request.token);
+            tx.commit();
+            return nullptr;
+        });
+        if (refused) return ServiceReply::json(refused);
     } catch (const DatabaseError& e) {
         if (e.isConstraint()) return ServiceReply::json("3");
         throw;
@@ -269,10 +268,7 @@ ServiceReply AccountService::recoverPassword(const ServiceRequest& request) {
     if (!InputRules::isValidName(name) || email.empty()) return ServiceReply::text("1", "1");
     PlayerRecord player;
     bool found = false;
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        found = PlayerStore::findByName(ctx_.db, name, player);
-    }
+    found = ctx_.withDatabase([&](Database& db) { return PlayerStore::findByName(db, name, player); });
     auto lower = [](std::string s) {
         for (char& c : s)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -283,16 +279,17 @@ ServiceReply AccountService::recoverPassword(const ServiceRequest& request) {
     std::string fresh = PasswordHasher::randomPassword();
     std::string hash = ctx_.hasher.hash(fresh);
     if (hash.empty()) return ServiceReply::text("2", "2");
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        Transaction tx(ctx_.db);
-        if (!PlayerStore::load(ctx_.db, player.id, player)) return ServiceReply::text("2", "2");
+    const bool changed = ctx_.inTransaction([&](Database& db, Transaction& tx) {
+        db.lockPlayer(player.id);
+        if (!PlayerStore::load(db, player.id, player)) return false;
         player.passwordHash = hash;
-        PlayerStore::save(ctx_.db, player);
+        PlayerStore::save(db, player);
         // Whoever knew the old password is signed out everywhere.
-        endOtherSessions(ctx_.db, player.id, std::string());
+        endOtherSessions(db, player.id, std::string());
         tx.commit();
-    }
+        return true;
+    });
+    if (!changed) return ServiceReply::text("2", "2");
     writeOutbox(player.name, player.email, fresh);
     return ServiceReply::text("3", "3");
 }
@@ -301,39 +298,39 @@ ServiceReply AccountService::changePassword(const ServiceRequest& request) {
     const std::string oldPassword = request.form.get("OldPassword");
     const std::string newPassword = request.form.get("NewPassword");
     PlayerRecord player;
-    long long playerId = 0;
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        playerId = SessionStore::lookup(ctx_.db, request.token, static_cast<long long>(ctx_.now()));
-        if (playerId && !PlayerStore::load(ctx_.db, playerId, player)) playerId = 0;
-    }
+    const long long playerId = ctx_.signedIn(request, 0LL, [&](PlayerScope& s) {
+        player = s.player;
+        return player.id;
+    });
     if (!playerId) return ServiceReply::json("1");
     if (!InputRules::isValidName(newPassword)) return ServiceReply::json("4");
     if (!ctx_.hasher.verify(player.passwordHash, oldPassword)) return ServiceReply::json("3");
     std::string hash = ctx_.hasher.hash(newPassword);
     if (hash.empty()) return ServiceReply::json("5");
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-    Transaction tx(ctx_.db);
-    if (!PlayerStore::load(ctx_.db, playerId, player)) return ServiceReply::json("1");
-    player.passwordHash = hash;
-    PlayerStore::save(ctx_.db, player);
-    // Other devices signed in with the old password are signed out.
-    endOtherSessions(ctx_.db, playerId, request.token);
-    tx.commit();
-    return ServiceReply::json("2");
+    return ctx_.inTransaction([&](Database& db, Transaction& tx) {
+        db.lockPlayer(playerId);
+        if (!PlayerStore::load(db, playerId, player)) return ServiceReply::json("1");
+        player.passwordHash = hash;
+        PlayerStore::save(db, player);
+        // Other devices signed in with the old password are signed out.
+        endOtherSessions(db, playerId, request.token);
+        tx.commit();
+        return ServiceReply::json("2");
+    });
 }
 
 ServiceReply AccountService::logout(const ServiceRequest& request) {
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-    Transaction tx(ctx_.db);
-    long long playerId = SessionStore::lookup(ctx_.db, request.token, static_cast<long long>(ctx_.now()));
-    SessionStore::remove(ctx_.db, request.token);
-    PlayerRecord player;
-    if (playerId && PlayerStore::load(ctx_.db, playerId, player)) {
-        player.online = false;
-        PlayerStore::save(ctx_.db, player);
-    }
-    tx.commit();
+    ctx_.inTransaction([&](Database& db, Transaction& tx) {
+        long long playerId = SessionStore::lookup(db, request.token, static_cast<long long>(ctx_.now()));
+        SessionStore::remove(db, request.token);
+        PlayerRecord player;
+        if (playerId) db.lockPlayer(playerId);
+        if (playerId && PlayerStore::load(db, playerId, player)) {
+            player.online = false;
+            PlayerStore::save(db, player);
+        }
+        tx.commit();
+    });
     // "1" is what sends the device back to its login scene.
     return ServiceReply::json("1");
 }

@@ -1,48 +1,50 @@
 #pragma once
-#include <sqlite3.h>
-
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "server/src/Statement.h"
-#include "server/src/WalCheckpointer.h"
 
 namespace slotserver {
 
-// The server's one SQLite connection (WAL journal). The caller serialises use
-// with its own lock; prepared statements are compiled once and reused.
+// One connection to the game's database, whichever back end holds it
+// (SqliteDatabase, PostgresDatabase). Services write one SQL for both: `?N`
+// parameters, RETURNING for new ids, ON CONFLICT for upserts, `COLLATE
+// NOCASE` where a name is compared without letter case. A connection is used
+// by one request at a time (Storage hands them out).
 class Database {
   public:
+    // Both back ends count schema versions alike; a database newer than this
+    // server is refused at start.
     static constexpr int schemaVersion = 3;
 
     Database() = default;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
-    ~Database();
+    virtual ~Database() = default;
 
-    // Opens or creates the file and brings its schema up to date. `fullSync`
-    // makes every commit wait for the disk (survives power loss); without it a
-    // commit is durable against a killed process but not against power loss.
-    // `writeLock` is the lock the caller holds around its use of the database;
-    // the background checkpoint takes it briefly to finish its work.
-    bool open(const std::string& path, bool fullSync, std::string& error, std::mutex* writeLock = nullptr);
-    void close();
-
-    void exec(const char* sql);
-    void execNoThrow(const char* sql);
-    Statement prepare(const char* sql);
-    long long lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-    int version();
+    virtual void exec(const char* sql) = 0;
+    virtual Statement prepare(const char* sql) = 0;
+    // A write transaction; rollback never throws.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    // Holds the player's row for the rest of the transaction, so that two
+    // requests of one player (from any server process) never interleave.
+    virtual void lockPlayer(long long id) = 0;
+    virtual int version() = 0;
     // A guest public name no player holds yet (as public name or login name).
     std::string freshGuestName();
 
-  private:
+  protected:
+    // Brings the schema up to `schemaVersion` in one transaction; throws
+    // DatabaseError when the database is newer than this server.
     void migrate();
-
-    sqlite3* db_ = nullptr;
-    std::map<std::string, sqlite3_stmt*> cache_;
-    WalCheckpointer checkpointer_;
+    // The back end's statements of one schema step (`part` 0 before the
+    // guests get public names, 1 after); null when there are none.
+    virtual const char* schemaStep(int version, int part) const = 0;
+    virtual void setVersion(int version) = 0;
+    // Taken inside the migration's transaction so that two processes
+    // starting at once do not both migrate.
+    virtual void lockSchema() {}
 };
 
 }  // namespace slotserver

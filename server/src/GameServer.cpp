@@ -63,16 +63,17 @@ void GameServer::log(const std::string& line) {
 }
 
 bool GameServer::open(std::string& error) {
-    if (!ctx_->db.open(ctx_->config.dbPath, ctx_->config.fullSync, error, &ctx_->dbMutex)) return false;
-    {
-        // Sessions and grants that ran out while the server was down go at start.
-        std::lock_guard<std::mutex> lock(ctx_->dbMutex);
+    ctx_->storage = Storage::open(ctx_->config, error);
+    if (!ctx_->storage) return false;
+    // Sessions and grants that ran out while the server was down go at start.
+    ctx_->inTransaction([this](Database& db, Transaction& tx) {
         long long now = static_cast<long long>(ctx_->now());
-        Statement sessions = ctx_->db.prepare("DELETE FROM sessions WHERE expires_at <= ?1");
+        Statement sessions = db.prepare("DELETE FROM sessions WHERE expires_at <= ?1");
         sessions.bind(1, now).run();
-        Statement grants = ctx_->db.prepare("DELETE FROM grants WHERE expires_at <= ?1");
+        Statement grants = db.prepare("DELETE FROM grants WHERE expires_at <= ?1");
         grants.bind(1, now).run();
-    }
+        tx.commit();
+    });
     ctx_->catalog.setCalibrationSpins(static_cast<uint64_t>(ctx_->config.oddsSpins));
     for (const std::string& problem : ctx_->catalog.load(ctx_->config.contentDir, ctx_->config.packageDir))
         log("content: " + problem);
@@ -174,7 +175,11 @@ HttpFront::Response GameServer::dispatch(const HttpFront::Request& request) {
 void GameServer::routes() {
     http_.setHandler([this](const HttpFront::Request& request) { return dispatch(request); });
     // The requests that hash a password take tens of milliseconds by design.
-    http_.setSlow([](const HttpFront::Request& request) {
+    // A database across the network keeps a request waiting on every statement: then all of
+    // them run on the workers, and the threads that read connections never wait on it.
+    const bool remote = ctx_->storage->remote();
+    http_.setSlow([remote](const HttpFront::Request& request) {
+        if (remote && request.method == "POST") return true;
         static const std::set<std::string> hashing = {
             std::string(base) + "login.php", std::string(base) + "register.php", std::string(base) + "guestPinless.php",
             std::string(base) + "pwdmodify.php", std::string(base) + "email/pwdfindback.php"};

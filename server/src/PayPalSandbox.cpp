@@ -80,11 +80,9 @@ ServiceReply PayPalSandbox::page(const std::string& param) {
 
     const double now = ctx_.now();
     PlayerRecord player;
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        if (!PlayerStore::findByName(ctx_.db, order["userName"].asString(), player))
-            return html("PayPal", "<h3>No such player.</h3><p>Close this page.</p>", "no player");
-    }
+    if (!ctx_.withDatabase(
+            [&](Database& db) { return PlayerStore::findByName(db, order["userName"].asString(), player); }))
+        return html("PayPal", "<h3>No such player.</h3><p>Close this page.</p>", "no player");
     std::string id = newOrderId();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -121,13 +119,17 @@ ServiceReply PayPalSandbox::answer(const ServiceRequest& request) {
                     "cancelled");
     const StoreService::Product* product = StoreService::find(order.productId);
     const long long now = static_cast<long long>(ctx_.now());
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-    Transaction tx(ctx_.db);
-    PlayerRecord player;
-    if (!product || !PlayerStore::load(ctx_.db, order.playerId, player) ||
-        !StoreService::creditOrder(ctx_.db, player, "paypal." + id, *product, now))
+    const bool credited = ctx_.inTransaction([&](Database& db, Transaction& tx) {
+        PlayerRecord player;
+        if (product) db.lockPlayer(order.playerId);
+        if (!product || !PlayerStore::load(db, order.playerId, player) ||
+            !StoreService::creditOrder(db, player, "paypal." + id, *product, now))
+            return false;
+        tx.commit();
+        return true;
+    });
+    if (!credited)
         return html("PayPal", "<h3>This payment is no longer open.</h3><p>Close this page.</p>", "no order");
-    tx.commit();
     return html("PayPal", "<h3>Payment complete.</h3><p>Close this page to return to the game.</p>", "paid");
 }
 

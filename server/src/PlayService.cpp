@@ -171,7 +171,8 @@ constexpr size_t kWheelTests = 12 * (sizeof kWheelWeights / sizeof kWheelWeights
 
 std::vector<double> wheelGrowth(const WheelTable& wheel, int claimed) {
     auto samePrize = [&](int a, int b) {
-        return WheelTable::segmentPrizes[static_cast<size_t>(a)] == WheelTable::segmentPrizes[static_cast<size_t>(b)] &&
+        return WheelTable::segmentPrizes[static_cast<size_t>(a)] ==
+                   WheelTable::segmentPrizes[static_cast<size_t>(b)] &&
                wheel.partNum[static_cast<size_t>(a)] == wheel.partNum[static_cast<size_t>(b)];
     };
     auto chanceLike = [&](int k) {
@@ -222,13 +223,12 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
     if (request.form.integer("mapLevel", mapLevel) && request.form.integer("lineNum", lines) && lines > 0 &&
         lines <= 1000) {
         if (const MachineRules* machine = ctx_.catalog.machine(static_cast<int>(mapLevel)))
-            if (machine->offersLines(static_cast<int>(lines))) ctx_.catalog.odds(*machine, static_cast<int>(lines));
+            if (machine->offersLines(static_cast<int>(lines)))
+                ctx_.catalog.odds(*machine, static_cast<int>(lines));
     }
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        Transaction tx(ctx_.db);
-        long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
-        if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return ServiceReply::json("1");
+    const bool signedIn = ctx_.signedIn(request, false, [&](PlayerScope& s) {
+        player = s.player;
+        const long long playerId = player.id;
         v = SpinJudge::judge(request.form, ctx_.catalog, player);
         if (v.result == "2") {
             player.coinsCents += v.winCents - v.spendCents;
@@ -246,11 +246,13 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
             // One point of experience per coin staked, at least one per spin.
             reward = addExperience(player, std::max(1LL, (v.spendCents + 50) / 100));
             if (int multiple = SpinJudge::bonusMaxMultiple(v.bonusSymbols))
-                addGrant(ctx_.db, playerId, "pick", v.spendCents * multiple, 0, now, grantLifetime);
-            PlayerStore::saveBalances(ctx_.db, player);
-            tx.commit();
+                addGrant(s.db, playerId, "pick", v.spendCents * multiple, 0, now, grantLifetime);
+            PlayerStore::saveBalances(s.db, player);
+            s.tx.commit();
         }
-    }
+        return true;
+    });
+    if (!signedIn) return ServiceReply::json("1");
     // The reply is built after the lock is released: the next spin need not wait for it.
     ServiceReply reply = withRecord(v.result, player, reward);
     if (v.result != "2") reply.result = v.result + " (" + v.reason + ")";
@@ -271,122 +273,121 @@ ServiceReply PlayService::updateProfile(const ServiceRequest& request) {
 std::string PlayService::applyUpdate(const ServiceRequest& request, PlayerRecord& player, std::string& why,
                                      long long& reward) {
     const long long now = static_cast<long long>(ctx_.now());
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-    Transaction tx(ctx_.db);
-    long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
-    if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return "1";
-    const PlayerRecord before = player;
-    auto refused = [&](const std::string& reason) {
-        player = before;
-        why = reason;
-        return std::string("4");
-    };
+    return ctx_.signedIn(request, std::string("1"), [&](PlayerScope& s) {
+        Database& db = s.db;
+        player = s.player;
+        const long long playerId = player.id;
+        const PlayerRecord before = player;
+        auto refused = [&](const std::string& reason) {
+            player = before;
+            why = reason;
+            return std::string("4");
+        };
 
-    Changes c;
-    std::string bad;
-    if (!parseChanges(request.form, c, bad)) return refused(bad);
-    if (c.experience < 0) return refused("experience cannot be taken away");
-    // The timer restarts when the bonus is claimed; the device's "0" only echoes that.
-    if (c.hasBonusSecond && c.bonusSecond != 0) return refused("the bonus timer is the server's");
-    if (c.hasBonusCount && c.bonusCount != player.bonusCount &&
-        !(player.bonusCount == 0 && c.bonusCount == 1))
-        return refused("bonus counter out of step");
+        Changes c;
+        std::string bad;
+        if (!parseChanges(request.form, c, bad)) return refused(bad);
+        if (c.experience < 0) return refused("experience cannot be taken away");
+        // The timer restarts when the bonus is claimed; the device's "0" only echoes that.
+        if (c.hasBonusSecond && c.bonusSecond != 0) return refused("the bonus timer is the server's");
+        if (c.hasBonusCount && c.bonusCount != player.bonusCount &&
+            !(player.bonusCount == 0 && c.bonusCount == 1))
+            return refused("bonus counter out of step");
 
-    bool credits = c.moneyCents > 0 || c.chips > 0 || c.experience > 0 || c.boost3 > 0 || c.boost5 > 0;
-    int stake = 0, segment = 0;
-    if (credits) {
-        if (matchesWheelSpin(ctx_.catalog.wheel(), c, player.chips, stake, segment)) {
-            // The wheel turns for eight seconds; faster spins are not a player's.
-            Statement last = ctx_.db.prepare("SELECT MAX(created_at) FROM wheel_spins WHERE player_id = ?1");
-            last.bind(1, playerId);
-            if (last.step() && !last.isNull(0) && now - last.integer(0) < wheelInterval)
-                return refused("wheel spun again too soon");
-            Statement st = ctx_.db.prepare(
-                "INSERT INTO wheel_spins(player_id, stake, segment, created_at) VALUES(?1, ?2, ?3, ?4)");
-            st.bind(1, playerId).bind(2, stake).bind(3, segment).bind(4, now).run();
-            // The device draws the segment: the prizes a player claims over
-            // time are held against the table's odds.
-            std::vector<double> growth = wheelGrowth(ctx_.catalog.wheel(), segment - 1);
-            if (growth.empty()) return refused("the wheel never stops on that segment");
-            ClaimEvidence evidence(player.claimEvidence);
-            ClaimEvidence::Record& record = evidence.record(ClaimEvidence::wheel, kWheelTests);
-            if (ClaimEvidence::logMeanAfter(record, growth) >= ClaimEvidence::refuseAtLog)
-                return refused("wheel prizes beyond the table's odds");
-            ClaimEvidence::apply(record, growth);
-            record.spins += 1;
-            record.stakeCents += stake;  // chips staked
-            record.winCents += c.moneyCents;
-            player.claimEvidence = evidence.bytes();
-        } else {
-            if (c.experience > 0 || c.boost3 > 0 || c.boost5 > 0)
-                return refused("no event pays these credits");
-            long long needCoins = std::max(0LL, c.moneyCents), needChips = std::max(0LL, c.chips);
-            std::vector<Grant> grants = openGrants(ctx_.db, playerId, now);
-            // One event pays one credit: prefer the oldest grant that covers it
-            // alone; otherwise several oldest grants together.
-            std::vector<long long> used;
-            for (const Grant& g : grants) {
-                if (g.coinsCents >= needCoins && g.chips >= needChips) {
-                    used.push_back(g.id);
-                    break;
-                }
-            }
-            if (used.empty()) {
-                long long coins = 0, chips = 0;
+        bool credits = c.moneyCents > 0 || c.chips > 0 || c.experience > 0 || c.boost3 > 0 || c.boost5 > 0;
+        int stake = 0, segment = 0;
+        if (credits) {
+            if (matchesWheelSpin(ctx_.catalog.wheel(), c, player.chips, stake, segment)) {
+                // The wheel turns for eight seconds; faster spins are not a player's.
+                Statement last = db.prepare("SELECT MAX(created_at) FROM wheel_spins WHERE player_id = ?1");
+                last.bind(1, playerId);
+                if (last.step() && !last.isNull(0) && now - last.integer(0) < wheelInterval)
+                    return refused("wheel spun again too soon");
+                Statement st = db.prepare(
+                    "INSERT INTO wheel_spins(player_id, stake, segment, created_at) VALUES(?1, ?2, ?3, ?4)");
+                st.bind(1, playerId).bind(2, stake).bind(3, segment).bind(4, now).run();
+                // The device draws the segment: the prizes a player claims over
+                // time are held against the table's odds.
+                std::vector<double> growth = wheelGrowth(ctx_.catalog.wheel(), segment - 1);
+                if (growth.empty()) return refused("the wheel never stops on that segment");
+                ClaimEvidence evidence(player.claimEvidence);
+                ClaimEvidence::Record& record = evidence.record(ClaimEvidence::wheel, kWheelTests);
+                if (ClaimEvidence::logMeanAfter(record, growth) >= ClaimEvidence::refuseAtLog)
+                    return refused("wheel prizes beyond the table's odds");
+                ClaimEvidence::apply(record, growth);
+                record.spins += 1;
+                record.stakeCents += stake;  // chips staked
+                record.winCents += c.moneyCents;
+                player.claimEvidence = evidence.bytes();
+            } else {
+                if (c.experience > 0 || c.boost3 > 0 || c.boost5 > 0)
+                    return refused("no event pays these credits");
+                long long needCoins = std::max(0LL, c.moneyCents), needChips = std::max(0LL, c.chips);
+                std::vector<Grant> grants = openGrants(db, playerId, now);
+                // One event pays one credit: prefer the oldest grant that covers it
+                // alone; otherwise several oldest grants together.
+                std::vector<long long> used;
                 for (const Grant& g : grants) {
-                    if (coins >= needCoins && chips >= needChips) break;
-                    used.push_back(g.id);
-                    coins += g.coinsCents;
-                    chips += g.chips;
+                    if (g.coinsCents >= needCoins && g.chips >= needChips) {
+                        used.push_back(g.id);
+                        break;
+                    }
                 }
-                if (coins < needCoins || chips < needChips)
-                    return refused("credit above what the server saw paid");
+                if (used.empty()) {
+                    long long coins = 0, chips = 0;
+                    for (const Grant& g : grants) {
+                        if (coins >= needCoins && chips >= needChips) break;
+                        used.push_back(g.id);
+                        coins += g.coinsCents;
+                        chips += g.chips;
+                    }
+                    if (coins < needCoins || chips < needChips)
+                        return refused("credit above what the server saw paid");
+                }
+                for (long long id : used) dropGrant(db, id);
             }
-            for (long long id : used) dropGrant(ctx_.db, id);
         }
-    }
 
-    player.coinsCents += c.moneyCents;
-    player.chips += c.chips;
-    player.boost3 += c.boost3;
-    player.boost5 += c.boost5;
-    if (player.coinsCents < 0 || player.chips < 0 || player.boost3 < 0 || player.boost5 < 0)
-        return refused("balance would go below zero");
-    reward = addExperience(player, c.experience);
-    if (c.hasBonusCount) player.bonusCount = static_cast<int>(c.bonusCount);
-    if (c.hasHeadPic) player.headPic = c.headPic;
-    if (c.hasSignature) player.signature = c.signature;
-    if (c.hasAddress) player.address = c.address;
-    if (c.hasAge) player.age = c.age;
-    if (c.hasSex) player.sex = c.sex;
-    if (c.hasEmail) player.email = c.email;
-    bool texts = c.hasHeadPic || c.hasSignature || c.hasAddress || c.hasAge || c.hasSex || c.hasEmail;
-    if (texts)
-        PlayerStore::save(ctx_.db, player);
-    else
-        PlayerStore::saveBalances(ctx_.db, player);
-    tx.commit();
-    return "2";
+        player.coinsCents += c.moneyCents;
+        player.chips += c.chips;
+        player.boost3 += c.boost3;
+        player.boost5 += c.boost5;
+        if (player.coinsCents < 0 || player.chips < 0 || player.boost3 < 0 || player.boost5 < 0)
+            return refused("balance would go below zero");
+        reward = addExperience(player, c.experience);
+        if (c.hasBonusCount) player.bonusCount = static_cast<int>(c.bonusCount);
+        if (c.hasHeadPic) player.headPic = c.headPic;
+        if (c.hasSignature) player.signature = c.signature;
+        if (c.hasAddress) player.address = c.address;
+        if (c.hasAge) player.age = c.age;
+        if (c.hasSex) player.sex = c.sex;
+        if (c.hasEmail) player.email = c.email;
+        bool texts = c.hasHeadPic || c.hasSignature || c.hasAddress || c.hasAge || c.hasSex || c.hasEmail;
+        if (texts)
+            PlayerStore::save(db, player);
+        else
+            PlayerStore::saveBalances(db, player);
+        s.tx.commit();
+        return std::string("2");
+    });
 }
 
 ServiceReply PlayService::claimTimedBonus(const ServiceRequest& request) {
     const double nowSeconds = ctx_.now();
     const long long now = static_cast<long long>(nowSeconds);
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-    Transaction tx(ctx_.db);
-    long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
-    PlayerRecord player;
-    if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return ServiceReply::json("1");
-    if (PlayerStore::secondsSinceBonus(player, nowSeconds) < bonusInterval - bonusSlack)
-        return ServiceReply::json("3");
-    int next = player.bonusCount + 1 > 4 ? 0 : player.bonusCount + 1;
-    addGrant(ctx_.db, playerId, "timed", LevelTable::timedBonusCoins(player.level) * 100, next == 0 ? 1 : 0,
-             now, grantLifetime);
-    player.bonusCount = next;
-    player.lastBonusAt = nowSeconds;
-    PlayerStore::save(ctx_.db, player);
-    tx.commit();
-    return ServiceReply::json("2");
+    return ctx_.signedIn(request, ServiceReply::json("1"), [&](PlayerScope& s) {
+        PlayerRecord& player = s.player;
+        if (PlayerStore::secondsSinceBonus(player, nowSeconds) < bonusInterval - bonusSlack)
+            return ServiceReply::json("3");
+        int next = player.bonusCount + 1 > 4 ? 0 : player.bonusCount + 1;
+        addGrant(s.db, player.id, "timed", LevelTable::timedBonusCoins(player.level) * 100, next == 0 ? 1 : 0,
+                 now, grantLifetime);
+        player.bonusCount = next;
+        player.lastBonusAt = nowSeconds;
+        PlayerStore::save(s.db, player);
+        s.tx.commit();
+        return ServiceReply::json("2");
+    });
 }
 
 ServiceReply PlayService::wheelRecord(const ServiceRequest& request) {
@@ -399,32 +400,35 @@ ServiceReply PlayService::wheelRecord(const ServiceRequest& request) {
     if (ok && cls == 1)
         ok = f.integer("WheelBet", stake) && f.integer("Experience", exp) && f.integer("Boosterx3", b3) &&
              f.integer("Boosterx5", b5);
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-    Transaction tx(ctx_.db);
-    long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
-    if (!playerId) return ServiceReply::json("1");
-    if (!ok) return ServiceReply::json("3");
-    // A wheel record is matched with the credit that went before it, which the
-    // profile update already checked against the prize table.
-    long long matched = 0;
-    if (cls == 1) {
-        Statement find = ctx_.db.prepare(
-            "SELECT id FROM wheel_spins WHERE player_id = ?1 AND stake = ?2 AND created_at >= ?3 ORDER BY id "
-            "DESC "
-            "LIMIT 1");
-        find.bind(1, playerId).bind(2, stake).bind(3, now - 600);
-        if (find.step()) matched = find.integer(0);
-    }
-    Statement st = ctx_.db.prepare(
-        "INSERT INTO wheel_records(player_id, class, stake, chips, experience, boost3, boost5, "
-        "win_money_cents, "
-        "ori_money, ori_chips, matched, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-        "?12)");
-    st.bind(1, playerId).bind(2, cls).bind(3, stake).bind(4, chips).bind(5, exp).bind(6, b3).bind(7, b5);
-    st.bind(8, std::llround(winMoney * 100.0)).bind(9, f.get("OriMoney").substr(0, 32)).bind(10, oriChips);
-    st.bind(11, matched ? 1LL : 0LL).bind(12, now).run();
-    tx.commit();
-    return ServiceReply::json("2");
+    return ctx_.signedIn(request, ServiceReply::json("1"), [&](PlayerScope& s) {
+        Database& db = s.db;
+        const long long playerId = s.player.id;
+        if (!ok) return ServiceReply::json("3");
+        // A wheel record is matched with the credit that went before it, which the
+        // profile update already checked against the prize table.
+        long long matched = 0;
+        if (cls == 1) {
+            Statement find = db.prepare(
+                "SELECT id FROM wheel_spins WHERE player_id = ?1 AND stake = ?2 AND created_at >= ?3 ORDER "
+                "BY id "
+                "DESC "
+                "LIMIT 1");
+            find.bind(1, playerId).bind(2, stake).bind(3, now - 600);
+            if (find.step()) matched = find.integer(0);
+        }
+        Statement st = db.prepare(
+            "INSERT INTO wheel_records(player_id, class, stake, chips, experience, boost3, boost5, "
+            "win_money_cents, "
+            "ori_money, ori_chips, matched, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+            "?12)");
+        st.bind(1, playerId).bind(2, cls).bind(3, stake).bind(4, chips).bind(5, exp).bind(6, b3).bind(7, b5);
+        st.bind(8, std::llround(winMoney * 100.0))
+            .bind(9, f.get("OriMoney").substr(0, 32))
+            .bind(10, oriChips);
+        st.bind(11, matched ? 1LL : 0LL).bind(12, now).run();
+        s.tx.commit();
+        return ServiceReply::json("2");
+    });
 }
 
 }  // namespace slotserver

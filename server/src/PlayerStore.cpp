@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "server/src/Database.h"
+#include "server/src/DatabaseError.h"
 #include "server/src/LevelTable.h"
 
 namespace slotserver {
@@ -89,13 +90,17 @@ long long PlayerStore::insert(Database& db, const PlayerRecord& r) {
     Statement st = db.prepare(
         "INSERT INTO players(name, password_hash, type, device_id, country, created_at, coins_cents, chips, "
         "level, "
-        "experience, last_bonus_at, head_pic, sex, public_name) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-        "?11, ?12, ?13, ?14)");
+        "experience, last_bonus_at, head_pic, sex, public_name) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+        "?10, "
+        "?11, ?12, ?13, ?14) RETURNING id");
     st.bind(1, r.name).bind(2, r.passwordHash).bind(3, r.type).bind(4, r.deviceId).bind(5, r.country);
     st.bind(6, r.createdAt).bind(7, r.coinsCents).bind(8, r.chips).bind(9, r.level).bind(10, r.experience);
     st.bind(11, r.lastBonusAt).bind(12, r.headPic).bind(13, r.sex).bind(14, r.publicName);
-    st.run();
-    return db.lastInsertId();
+    if (!st.step()) throw DatabaseError("no id for the new player");
+    const long long id = st.integer(0);
+    while (st.step()) {
+    }
+    return id;
 }
 
 void PlayerStore::save(Database& db, const PlayerRecord& r) {

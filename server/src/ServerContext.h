@@ -1,25 +1,39 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
-#include "server/src/Database.h"
 #include "server/src/LoginThrottle.h"
 #include "server/src/MachineCatalog.h"
 #include "server/src/PasswordHasher.h"
+#include "server/src/PlayerRecord.h"
+#include "server/src/PlayerStore.h"
 #include "server/src/ServerConfig.h"
+#include "server/src/ServiceRequest.h"
+#include "server/src/SessionStore.h"
+#include "server/src/Storage.h"
+#include "server/src/Transaction.h"
 
 namespace slotserver {
 
-// What every request handler shares. `dbMutex` serialises all database work,
-// so two requests of one player (or of anyone) never interleave their
-// updates; password hashing is done outside it.
+// What a signed-in request's work sees: its connection, the player's row
+// (read after the row was locked) and the transaction, which the work
+// commits; work that returns without committing changes nothing.
+struct PlayerScope {
+    Database& db;
+    PlayerRecord& player;
+    Transaction& tx;
+};
+
+// What every request handler shares. Database work goes through `storage`:
+// a handler leases a connection (withDatabase, inTransaction, signedIn) for
+// exactly the work that needs it; password hashing is done outside.
 struct ServerContext {
     explicit ServerContext(const ServerConfig& c) : config(c), hasher(c.hashStrength) {}
 
     ServerConfig config;
-    Database db;
-    std::mutex dbMutex;
+    std::unique_ptr<Storage> storage;
     MachineCatalog catalog;
     PasswordHasher hasher;
     LoginThrottle loginThrottle;
@@ -28,6 +42,40 @@ struct ServerContext {
     std::function<double()> clock;
 
     double now() const;
+
+    // body(Database&) with a leased connection, outside any transaction.
+    template <class Body>
+    auto withDatabase(Body&& body) {
+        Storage::Lease lease = storage->acquire();
+        return body(lease.db());
+    }
+
+    // body(Database&, Transaction&) inside one transaction, rolled back unless
+    // the body commits it.
+    template <class Body>
+    auto inTransaction(Body&& body) {
+        Storage::Lease lease = storage->acquire();
+        Transaction tx(lease.db());
+        return body(lease.db(), tx);
+    }
+
+    // The signed-in route: one transaction in which the request's session is
+    // looked up, the player's row locked and read, and `body(PlayerScope&)`
+    // runs. A token that names no live session (or a player that is gone)
+    // answers `expired` without running the body.
+    template <class Result, class Body>
+    Result signedIn(const ServiceRequest& request, Result expired, Body&& body) {
+        Storage::Lease lease = storage->acquire();
+        Database& db = lease.db();
+        Transaction tx(db);
+        const long long id = SessionStore::lookup(db, request.token, static_cast<long long>(now()));
+        if (!id) return expired;
+        db.lockPlayer(id);
+        PlayerRecord player;
+        if (!PlayerStore::load(db, id, player)) return expired;
+        PlayerScope scope{db, player, tx};
+        return body(scope);
+    }
 };
 
 }  // namespace slotserver

@@ -21,8 +21,6 @@ class SocialService {
     ServiceReply notOffered(const ServiceRequest& request);
 
   private:
-    long long sessionPlayer(const ServiceRequest& request);
-
     ServerContext& ctx_;
 };
 

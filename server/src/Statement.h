@@ -1,43 +1,61 @@
 #pragma once
-#include <sqlite3.h>
-
 #include <string>
+
+#include "server/src/PreparedStatement.h"
 
 namespace slotserver {
 
-// One use of a cached prepared statement. Values are only ever bound, never
-// pasted into SQL text. Destruction resets the statement for its next use.
+// One use of a cached prepared statement, whichever back end compiled it.
+// Destruction resets the statement for its next use.
 class Statement {
   public:
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    explicit Statement(PreparedStatement* prepared) : prepared_(prepared) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
-    ~Statement();
+    Statement(Statement&& other) noexcept : prepared_(other.prepared_) { other.prepared_ = nullptr; }
+    ~Statement() {
+        if (prepared_) prepared_->reset();
+    }
 
-    Statement& bind(int index, long long value);
+    Statement& bind(int index, long long value) {
+        prepared_->bindInteger(index, value);
+        return *this;
+    }
     Statement& bind(int index, int value) { return bind(index, static_cast<long long>(value)); }
-    Statement& bind(int index, double value);
-    Statement& bind(int index, const std::string& value);
-    Statement& bindNull(int index);
-    Statement& bindBlob(int index, const std::string& bytes);
+    Statement& bind(int index, double value) {
+        prepared_->bindReal(index, value);
+        return *this;
+    }
+    Statement& bind(int index, const std::string& value) {
+        prepared_->bindText(index, value);
+        return *this;
+    }
+    Statement& bindNull(int index) {
+        prepared_->bindNull(index);
+        return *this;
+    }
+    Statement& bindBlob(int index, const std::string& bytes) {
+        prepared_->bindBlob(index, bytes);
+        return *this;
+    }
 
     // True while a row is available; throws DatabaseError on failure.
-    bool step();
+    bool step() { return prepared_->step(); }
     // Runs to completion; returns the number of rows changed.
-    int run();
+    int run() {
+        while (step()) {
+        }
+        return prepared_->changes();
+    }
 
-    long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-    double real(int column) const { return sqlite3_column_double(stmt_, column); }
-    std::string text(int column) const;
-    std::string blob(int column) const;
-    bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    long long integer(int column) const { return prepared_->integer(column); }
+    double real(int column) const { return prepared_->real(column); }
+    std::string text(int column) const { return prepared_->text(column); }
+    std::string blob(int column) const { return prepared_->blob(column); }
+    bool isNull(int column) const { return prepared_->isNull(column); }
 
   private:
-    void check(int rc) const;
-
-    sqlite3* db_;
-    sqlite3_stmt* stmt_;
+    PreparedStatement* prepared_;
 };
 
 }  // namespace slotserver

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "server/src/DatabaseError.h"
 #include "server/src/PlayerStore.h"
 #include "server/src/ServerContext.h"
 #include "server/src/SessionStore.h"
@@ -86,11 +87,7 @@ bool StoreService::creditOrder(Database& db, PlayerRecord& player, const std::st
 ServiceReply StoreService::products(const ServiceRequest& request) {
     long long shopClass = 0;
     request.form.integer("ShopClass", shopClass);
-    {
-        std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-        if (!SessionStore::lookup(ctx_.db, request.token, static_cast<long long>(ctx_.now())))
-            return ServiceReply::json("1");
-    }
+    if (!ctx_.signedIn(request, false, [](PlayerScope&) { return true; })) return ServiceReply::json("1");
     Json::Value list(Json::arrayValue);
     for (const Product& p : catalogue()) {
         if (p.shopClass != shopClass) continue;
@@ -145,18 +142,23 @@ ServiceReply StoreService::verify(const ServiceRequest& request) {
     // Only a whole 0 is a purchase; any other value (a text, 1e300) is a refusal.
     if (purchase.isMember("purchaseState")) {
         const Json::Value& state = purchase["purchaseState"];
-        if (!state.isIntegral() || !state.isInt64() || state.asInt64() != 0) return status(1, "not purchased");
+        if (!state.isIntegral() || !state.isInt64() || state.asInt64() != 0)
+            return status(1, "not purchased");
     }
 
     const long long now = static_cast<long long>(ctx_.now());
-    std::lock_guard<std::mutex> lock(ctx_.dbMutex);
-    Transaction tx(ctx_.db);
-    PlayerRecord player;
-    long long playerId = SessionStore::lookup(ctx_.db, request.token, now);
-    if (!playerId || !PlayerStore::load(ctx_.db, playerId, player)) return status(1, "no session");
-    if (!creditOrder(ctx_.db, player, orderId, *product, now)) return status(2, "order already credited");
-    tx.commit();
-    return status(0, "");
+    try {
+        return ctx_.signedIn(request, status(1, "no session"), [&](PlayerScope& s) {
+            if (!creditOrder(s.db, s.player, orderId, *product, now))
+                return status(2, "order already credited");
+            s.tx.commit();
+            return status(0, "");
+        });
+    } catch (const DatabaseError& e) {
+        // Another server process credited the same order a moment before.
+        if (e.isConstraint()) return status(2, "order already credited");
+        throw;
+    }
 }
 
 }  // namespace slotserver

@@ -5,16 +5,16 @@
 namespace slotserver {
 
 Transaction::Transaction(Database& db) : db_(db), open_(false) {
-    db_.exec("BEGIN IMMEDIATE");
+    db_.begin();
     open_ = true;
 }
 
 Transaction::~Transaction() {
-    if (open_) db_.execNoThrow("ROLLBACK");
+    if (open_) db_.rollback();
 }
 
 void Transaction::commit() {
-    db_.exec("COMMIT");
+    db_.commit();
     open_ = false;
 }
 

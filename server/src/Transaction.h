@@ -4,7 +4,7 @@ namespace slotserver {
 
 class Database;
 
-// BEGIN IMMEDIATE … COMMIT, rolled back when left without commit() (an error
+// A write transaction of the connection, rolled back when left without commit() (an error
 // or an early refusal), so a balance change is applied whole or not at all.
 class Transaction {
   public:

@@ -4,14 +4,14 @@
 #include <chrono>
 #include <filesystem>
 
-#include "server/src/Database.h"
+#include "server/src/SqliteDatabase.h"
 #include "server/src/Transaction.h"
 
 TEST(Database, TheLogIsCheckpointedWhileWritersKeepWriting) {
     char pattern[] = "/tmp/slot-server-wal-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::mutex writeLock;
-    slotserver::Database db;
+    slotserver::SqliteDatabase db;
     std::string error;
     ASSERT_TRUE(db.open(dir + "/game.db", false, error, &writeLock)) << error;
     EXPECT_EQ(db.version(), slotserver::Database::schemaVersion);
@@ -44,7 +44,7 @@ TEST(Database, GuestsOfAnOlderDatabaseGetPublicNames) {
     std::string error;
     {
         // A version 1 database: no public names yet.
-        slotserver::Database db;
+        slotserver::SqliteDatabase db;
         ASSERT_TRUE(db.open(dir + "/game.db", false, error)) << error;
         db.exec(
             "DROP INDEX players_public_name; ALTER TABLE players DROP COLUMN public_name; "
@@ -52,7 +52,7 @@ TEST(Database, GuestsOfAnOlderDatabaseGetPublicNames) {
             "INSERT INTO players(name, password_hash, type, created_at, coins_cents, chips, last_bonus_at) "
             "VALUES('alice', 'h', 1, 0, 0, 0, 0), ('device-0001', 'h', 2, 0, 0, 0, 0); PRAGMA user_version=1");
     }
-    slotserver::Database db;
+    slotserver::SqliteDatabase db;
     ASSERT_TRUE(db.open(dir + "/game.db", false, error)) << error;
     {
         slotserver::Statement st = db.prepare("SELECT name, public_name FROM players ORDER BY id");

@@ -85,7 +85,8 @@ TEST(Transport, TheDatabaseIsCreatedOnceAndKeptAcrossRestarts) {
     {
         ServerTestHarness h;
         dir = h.dir();
-        EXPECT_EQ(h.server().context().db.version(), slotserver::Database::schemaVersion);
+        EXPECT_EQ(h.server().context().withDatabase([](slotserver::Database& db) { return db.version(); }),
+                  slotserver::Database::schemaVersion);
     }
     char pattern[] = "/tmp/slot-server-db-XXXXXX";
     std::string keep = mkdtemp(pattern);
