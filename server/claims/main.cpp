@@ -17,7 +17,12 @@
 int main(int argc, char** argv) {
     std::string content = "content/server", package;
     unsigned long long spins = 10000000ULL, oddsSpins = 1ULL << 22, seed = 2026;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    auto usage = [] {
+        std::fprintf(stderr, "usage: slot-claims --content DIR [--package DIR] [--spins N] [--odds-spins N] [--seed S]\n");
+        return 2;
+    };
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc) return usage();
         const std::string opt = argv[i], value = argv[i + 1];
         if (opt == "--content")
             content = value;
@@ -29,10 +34,8 @@ int main(int argc, char** argv) {
             oddsSpins = std::strtoull(value.c_str(), nullptr, 10);
         else if (opt == "--seed")
             seed = std::strtoull(value.c_str(), nullptr, 10);
-        else {
-            std::fprintf(stderr, "usage: slot-claims --content DIR [--package DIR] [--spins N] [--odds-spins N] [--seed S]\n");
-            return 2;
-        }
+        else
+            return usage();
     }
     if (package.empty()) package = content + "/../package";
     slotserver::MachineCatalog catalog;
