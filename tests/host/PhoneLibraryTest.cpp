@@ -1,6 +1,6 @@
 // The phone's native library in a real JVM, driven by a Java harness through
-// the renderer's entry points only, against the reference server: a guest
-// signs in, opens machine 1, spins, the application leaves the screen with the
+// the renderer's entry points only, against the reference server: text typed
+// into the login form, then a guest signs in, opens machine 1, spins, the application leaves the screen with the
 // GL context lost in the middle of the spin and comes back, and the spin ends.
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -84,6 +84,12 @@ TEST(PhoneLibraryJni, AJavaHostPlaysAMachineThroughAContextLoss) {
     ASSERT_FALSE(e->ExceptionCheck()) << takeException(e);
     // The back key left the machine for the lobby.
     EXPECT_NE(javaText(e, lobby).find("\"class\": \"SelectMap\""), std::string::npos);
+
+    // The keyboard's text reached the login form's name field, corrected by the delete key.
+    std::string form;
+    ASSERT_TRUE(engine::FileUtils::readFile(out + "/form.json", form));
+    EXPECT_NE(form.find("\"class\": \"TextField\", \"tag\": -1"), std::string::npos);
+    EXPECT_NE(form.find("\"text\": \"anni\""), std::string::npos) << form;
 
     // The rebuilt context draws exactly what the lost one showed.
     std::vector<uint8_t> idle, before, after, settled;

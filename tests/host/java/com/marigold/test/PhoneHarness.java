@@ -9,7 +9,10 @@ import com.marigold.Game.GameRenderer;
 public final class PhoneHarness {
     static final float FRAME = 1f / 60f;
     static final int WIDTH = 960, HEIGHT = 640;
+    public static final String LOGIN = "**/LoginScene/Sprite#2/Menu#1/MenuItemImage#2";
     public static final String GUEST = "**/LoginScene/Sprite#2/Menu#1/MenuItemImage#3";
+    public static final String NAME_FIELD = "**/LoginScene/Sprite#2/TextField[0]";
+    public static final String FORM_BACK = "**/LoginScene/Sprite#2/Menu#2/MenuItemImage#1";
     public static final String MACHINE_ONE = "**/SelectMap/ScrollView/Node/ScrollMenu#12001/MenuItemImage";
     public static final String SPIN = "**/UserInterfaceLayer/Menu#3/MenuItemSprite#5";
     // The lobby's promotion, shown over it once per login: a player closes it.
@@ -70,19 +73,38 @@ public final class PhoneHarness {
         return waitFor(next, 0);
     }
 
+    static void write(String path, String text) throws java.io.IOException {
+        java.nio.file.Files.write(java.nio.file.Paths.get(path), text.getBytes("UTF-8"));
+    }
+
     static void shot(String path) {
         if (!GameRenderer.nativeScreenshot(path)) throw new IllegalStateException("no screenshot " + path);
     }
 
-    // Writes idle.png, before-loss.png, after-rebuild.png, settled.png and
-    // settled.json into `out`; returns the lobby's dump after the back key.
+    // Writes form.json, idle.png, before-loss.png, after-rebuild.png,
+    // settled.png and settled.json into `out`; returns the lobby's dump after
+    // the back key.
     public static String play(String library, String data, String content, String out) throws Exception {
         AndroidCode.sandbox = data;
         GameRenderer.load(library);
         GameRenderer.nativeSetDirectories(data, content);
         GameRenderer.nativeInit(WIDTH, HEIGHT);
 
-        waitFor(GUEST, 60);
+        // The login form: a name typed with the keyboard and corrected, a
+        // finger that slides off and is cancelled, then back to the choice.
+        float[] field = pressUntil(LOGIN, NAME_FIELD, 60);
+        tap(field);
+        GameRenderer.nativeInsertText("annie");
+        GameRenderer.nativeDeleteBackward();
+        GameRenderer.nativeRender(FRAME);
+        GameRenderer.nativeTouchBegan(2, field[0], field[1]);
+        GameRenderer.nativeTouchMoved(2, field[0] + 200, field[1]);
+        GameRenderer.nativeTouchCancelled(2, field[0] + 200, field[1]);
+        GameRenderer.nativeRender(FRAME);
+        write(out + "/form.json", GameRenderer.nativeDumpScene());
+        GameRenderer.nativeInsertText("\n");  // the keyboard's return key ends editing
+        tap(waitFor(FORM_BACK, 10));
+
         pressUntil(GUEST, MACHINE_ONE, 60);
         float[] spin = pressUntil(MACHINE_ONE, SPIN, 60);
         frames(1);
@@ -103,8 +125,7 @@ public final class PhoneHarness {
         tap(spin);
         frames(8);
         shot(out + "/settled.png");
-        java.nio.file.Files.write(java.nio.file.Paths.get(out + "/settled.json"),
-                                  GameRenderer.nativeDumpScene().getBytes("UTF-8"));
+        write(out + "/settled.json", GameRenderer.nativeDumpScene());
 
         GameRenderer.nativeBackKey();
         waitFor(MACHINE_ONE, 30);
