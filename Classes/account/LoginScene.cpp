@@ -32,6 +32,8 @@ struct Worker {
     std::mutex mutex;
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;
+    // Set at the program's exit: what is still to fetch is not fetched.
+    std::atomic<bool> cancel{false};
 };
 
 Worker& worker() {
@@ -48,9 +50,9 @@ std::shared_ptr<std::atomic<bool>> startOrJoinWorker() {
     auto done = std::make_shared<std::atomic<bool>>(false);
     w.done = done;
     engine::BackgroundWork::begin();
-    w.thread = std::thread([done] {
-        DownLoadMapIconAndPro::downLoadMapIcon();
-        DownLoadMapIconAndPro::downLoadWheel();
+    w.thread = std::thread([done, &w] {
+        DownLoadMapIconAndPro::downLoadMapIcon(&w.cancel);
+        DownLoadMapIconAndPro::downLoadWheel(&w.cancel);
         done->store(true);
         engine::BackgroundWork::end();
     });
@@ -93,7 +95,9 @@ bool LoginScene::init() {
 void LoginScene::joinWorker() {
     Worker& w = worker();
     std::lock_guard<std::mutex> lock(w.mutex);
+    w.cancel = true;
     if (w.thread.joinable()) w.thread.join();
+    w.cancel = false;
 }
 
 void LoginScene::buildSelectButtons() {

@@ -30,8 +30,9 @@ class Scene;
 // - One worker at a time for the whole program: a login scene that starts
 //   while an earlier scene's worker is still fetching waits for that one
 //   instead of fetching the same files twice. The worker is not joined by the
-//   scene; the program waits for it at exit (joinWorker) so it never runs
-//   into a half-torn-down process.
+//   scene; the program's exit cancels what it has still to fetch and waits
+//   for the transfer under way (joinWorker), so it never runs into a
+//   half-torn-down process.
 // - The flag outlives the scene: a worker that finishes after its scene is
 //   gone writes into memory the scene shared with it, not into a dead layer.
 class LoginScene : public engine::Layer, public UserLoginDelegate, public ExitMessageDelegate {
@@ -68,7 +69,7 @@ class LoginScene : public engine::Layer, public UserLoginDelegate, public ExitMe
     // What a sign-in hands over once the lobby may open: the player's name,
     // level and coins to the host, and the start of the download queue.
     static void handOverSignedInPlayer();
-    // Waits for a worker still fetching (the program's exit).
+    // Cancels the fetches a worker has still to do and waits for it (the program's exit).
     static void joinWorker();
 
     static constexpr int kBackgroundTag = 1;

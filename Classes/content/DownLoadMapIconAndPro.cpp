@@ -21,12 +21,14 @@ struct BackgroundPass {
     BackgroundPass& operator=(const BackgroundPass&) = delete;
 };
 
-void fetch(const std::string& url, const std::string& localPath, bool overwrite) {
+void fetch(const std::string& url, const std::string& localPath, bool overwrite,
+           const std::atomic<bool>* cancel = nullptr) {
+    if (cancel && cancel->load()) return;
     DownLoadProperty job;
     job.localPath = localPath;
     job.url = url;
     job.overwrite = overwrite;
-    if (DownLoad::startDownLoadRetrying(&job) == 0) engine::logWarning("download of %s failed", url.c_str());
+    if (DownLoad::startDownLoadRetrying(&job, cancel) == 0) engine::logWarning("download of %s failed", url.c_str());
 }
 
 engine::RefPtr<engine::Dictionary> mapList() {
@@ -40,7 +42,7 @@ DownLoadResourceUrl* urlTable() {
 
 }  // namespace
 
-void DownLoadMapIconAndPro::downLoadMapIcon() {
+void DownLoadMapIconAndPro::downLoadMapIcon(const std::atomic<bool>* cancel) {
     BackgroundPass pass;
     engine::RefPtr<engine::Dictionary> list = mapList();
     engine::Array* names = list ? list->arrayForKey("FolderNames") : nullptr;
@@ -52,14 +54,15 @@ void DownLoadMapIconAndPro::downLoadMapIcon() {
         if (!machine) continue;
         std::string icon = machine->textForKey("IconName");
         if (!ResourceFileName::isSafe(icon, "IconName")) continue;
-        fetch(prefix + icon, PathHandler::localPath() + icon, false);
+        fetch(prefix + icon, PathHandler::localPath() + icon, false, cancel);
     }
 }
 
-void DownLoadMapIconAndPro::downLoadWheel() {
+void DownLoadMapIconAndPro::downLoadWheel(const std::atomic<bool>* cancel) {
     BackgroundPass pass;
     if (DownLoadResourceUrl* table = urlTable()) {
-        fetch(table->getUrlWheelProbabilityList(), PathHandler::localPath() + "WheelProbability.plist", true);
+        fetch(table->getUrlWheelProbabilityList(), PathHandler::localPath() + "WheelProbability.plist", true,
+              cancel);
     }
 }
 

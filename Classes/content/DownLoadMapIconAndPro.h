@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // Fetches that other parts of the game run at fixed moments: the lobby icons
 // and the bonus wheel's table (the login scene's worker), and a machine's
 // probability and layout files (entering a machine). Any thread may call
@@ -13,9 +15,10 @@
 class DownLoadMapIconAndPro {
   public:
     // Each machine's "IconName" into the MapResource folder, fetched once and kept.
-    static void downLoadMapIcon();
+    // `cancel`, when given and set, ends the fetches still to come and their repeats.
+    static void downLoadMapIcon(const std::atomic<bool>* cancel = nullptr);
     // "WheelProbability.plist" into the MapResource folder, always afresh.
-    static void downLoadWheel();
+    static void downLoadWheel(const std::atomic<bool>* cancel = nullptr);
     // Machine 1's "Probability.plist" into the MapResource folder, always afresh.
     static void downLoadFirstMapPro();
     // Machine 1: downLoadFirstMapPro(). Any other machine in "MapList.plist":

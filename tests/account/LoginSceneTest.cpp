@@ -522,3 +522,32 @@ TEST_F(LoginSceneTest, GuestRepliesItCannotUseGiveTheButtonsBack) {
         EXPECT_EQ(engine::UserDefault::shared().getStringForKey("AutoLoginName", ""), "") << "nothing stored";
     }
 }
+
+TEST_F(LoginSceneTest, TheProgramsEndCancelsWhatTheWorkerHasStillToFetch) {
+    // Two machines whose icons the server cannot give: each would be tried again after a pause.
+    server_.on("/MapList.plist",
+               ScriptedServer::reply(
+                   200,
+                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                   "<key>FolderNames</key><array><string>2</string><string>3</string></array>"
+                   "<key>2</key><dict><key>FolderName</key><string>MapResource_2</string>"
+                   "<key>IconName</key><string>MapIcon_2.png</string>"
+                   "<key>ResourceNames</key><array/><key>UnlockNeedLevel</key><string>4</string></dict>"
+                   "<key>3</key><dict><key>FolderName</key><string>MapResource_3</string>"
+                   "<key>IconName</key><string>MapIcon_3.png</string>"
+                   "<key>ResourceNames</key><array/><key>UnlockNeedLevel</key><string>8</string></dict>"
+                   "</dict></plist>",
+                   "application/xml"));
+    server_.on("/icons/MapIcon_2.png", ScriptedServer::reply(500, "busy", "text/plain"));
+    server_.on("/icons/MapIcon_3.png", ScriptedServer::reply(500, "busy", "text/plain"));
+    ASSERT_TRUE(DownLoadResourceUrl::shareDefault()->start());
+    SceneControl::shareScene()->goLoginScene();
+    h_.frames(1);
+    ASSERT_TRUE(meanwhile([&] { return !requestsTo("/icons/MapIcon_2.png").empty(); }));
+    auto begin = std::chrono::steady_clock::now();
+    LoginScene::joinWorker();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LT(seconds, 0.9) << "the repeats' pauses alone take seconds";
+    EXPECT_TRUE(requestsTo("/icons/MapIcon_3.png").empty()) << "nothing more is fetched";
+    EXPECT_TRUE(requestsTo("/wheel.plist").empty());
+}
