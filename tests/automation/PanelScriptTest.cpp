@@ -12,20 +12,12 @@
 #include <vector>
 
 #include "engine/base/FileUtils.h"
+#include "DumpJson.h"
 #include "support/ReferenceServer.h"
 
 namespace {
 
-Json::Value readJson(const std::string& path) {
-    std::string text;
-    Json::Value v;
-    if (!engine::FileUtils::readFile(path, text)) return v;
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    std::string errors;
-    reader->parse(text.data(), text.data() + text.size(), &v, &errors);
-    return v;
-}
+using dumpjson::readJson;
 
 // Every node of the dump for which `pick` holds, depth first.
 void findAll(const Json::Value& node, const std::function<bool(const Json::Value&)>& pick,

@@ -12,6 +12,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/PngWriter.h"
+#include "DumpJson.h"
 #include "support/ReferenceServer.h"
 
 // The program itself, as people and CI run it.
@@ -57,25 +58,8 @@ TEST_F(SlotgameTest, BadScriptLineStopsWithItsNumber) {
 
 namespace {
 
-Json::Value readJson(const std::string& path) {
-    std::string text;
-    Json::Value v;
-    if (!engine::FileUtils::readFile(path, text)) return v;
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    std::string errors;
-    reader->parse(text.data(), text.data() + text.size(), &v, &errors);
-    return v;
-}
-
-// The first node of the dump for which `pick` holds, depth first.
-const Json::Value* findNode(const Json::Value& node, const std::function<bool(const Json::Value&)>& pick) {
-    if (!node.isObject()) return nullptr;
-    if (pick(node)) return &node;
-    for (const Json::Value& child : node["children"])
-        if (const Json::Value* found = findNode(child, pick)) return found;
-    return nullptr;
-}
+using dumpjson::findNode;
+using dumpjson::readJson;
 
 }  // namespace
 

@@ -15,7 +15,6 @@
 #include "engine/render/SurfaceRenderer.h"
 #include "engine/render/TtfRasterizer.h"
 #include "screen/SmallGameMessageTip.h"
-#include "slot/IconObject.h"
 #include "slot/TurnAnimation.h"
 #include "support/ReferenceServer.h"
 
@@ -44,18 +43,7 @@ class BonusEndToEndTest : public BonusFixture {
         // The wheel's table, as the login scene's download leaves it.
         std::filesystem::copy_file(bin + "/content/server/WheelProbability.plist",
                                    h_.dataDir() + "MapResource/WheelProbability.plist");
-        bool signedIn = false;
-        ServerRequest::Options options;
-        options.path = "/kestrel/SlotMachine/register.php";
-        options.body = ServerRequest::buildBody({{"userType", "Guest"}, {"DeviceID", "bonus-e2e-device-1"}});
-        options.tag = "Register";
-        options.cookieMode = ServerRequest::CookieMode::Store;
-        ServerRequest::Handlers handlers;
-        handlers.onReply = [&](const ServerRequest::Reply& reply) {
-            signedIn = reply.result == "4" && player_->setPlayerInfoPropertyWithJsonArray(reply.body);
-        };
-        ServerRequest::send(nullptr, options, handlers);
-        ASSERT_TRUE(runUntil([&] { return signedIn; }));
+        ASSERT_TRUE(registerGuest("bonus-e2e-device-1"));
     }
 
     void TearDown() override {
@@ -99,21 +87,6 @@ class BonusEndToEndTest : public BonusFixture {
     std::unique_ptr<engine::SurfaceRenderer> surface_;
     engine::TtfRasterizer text_;
 };
-
-engine::Array* window(const std::vector<std::vector<IconNumber>>& columns, IconManager* icons) {
-    engine::Array* w = engine::Array::create();
-    for (const auto& column : columns) {
-        engine::Array* c = engine::Array::create();
-        for (IconNumber n : column) {
-            IconObject* icon = IconObject::create();
-            icons->createIconObject(n, icon);
-            icon->setNumber(n);
-            c->addObject(icon);
-        }
-        w->addObject(c);
-    }
-    return w;
-}
 
 TEST_F(BonusEndToEndTest, ABonusGameAWheelSpinAndAChosenBoosterReachTheServer) {
     GameInfo* game = enterMachine(1);

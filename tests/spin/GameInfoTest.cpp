@@ -29,22 +29,6 @@ std::string reply(const std::string& result, const std::string& money = "1234.50
            money + "\",\"user_grade\":3,\"user_levelUpReward\":0}}";
 }
 
-// A placed window from five columns of three symbols (rows top to bottom).
-engine::Array* window(const std::vector<std::vector<IconNumber>>& columns, IconManager* icons) {
-    engine::Array* w = engine::Array::create();
-    for (const auto& column : columns) {
-        engine::Array* c = engine::Array::create();
-        for (IconNumber n : column) {
-            IconObject* icon = IconObject::create();
-            icons->createIconObject(n, icon);
-            icon->setNumber(n);
-            c->addObject(icon);
-        }
-        w->addObject(c);
-    }
-    return w;
-}
-
 class GameInfoTest : public SpinFixture {
   protected:
     void SetUp() override {

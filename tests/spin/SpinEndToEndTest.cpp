@@ -30,18 +30,7 @@ class SpinEndToEndTest : public SpinFixture {
             SLOT_SERVER_EXE, "--content " + bin + "/content/server --package " + bin + "/content/package");
         ASSERT_TRUE(server_->running());
         useServer(server_->url());
-        bool signedIn = false;
-        ServerRequest::Options options;
-        options.path = "/kestrel/SlotMachine/register.php";
-        options.body = ServerRequest::buildBody({{"userType", "Guest"}, {"DeviceID", "spin-e2e-device-1"}});
-        options.tag = "Register";
-        options.cookieMode = ServerRequest::CookieMode::Store;
-        ServerRequest::Handlers handlers;
-        handlers.onReply = [&](const ServerRequest::Reply& reply) {
-            signedIn = reply.result == "4" && player_->setPlayerInfoPropertyWithJsonArray(reply.body);
-        };
-        ServerRequest::send(nullptr, options, handlers);
-        ASSERT_TRUE(runUntil([&] { return signedIn; }));
+        ASSERT_TRUE(registerGuest("spin-e2e-device-1"));
         useDraws({17, 83, 29, 61, 4, 95, 38, 72, 11, 56, 90, 23, 67, 8, 44, 79});
     }
 

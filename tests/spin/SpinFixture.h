@@ -22,6 +22,8 @@
 #include "harness/Harness.h"
 #include "slot/DrawSource.h"
 #include "slot/GameInfo.h"
+#include "slot/IconManager.h"
+#include "slot/IconObject.h"
 #include "slot/TurnAnimation.h"
 
 // A headless slot-machine scene of machine 1 (the packaged content of the
@@ -62,6 +64,39 @@ class SpinFixture : public ::testing::Test {
     // The player record as a sign-in would leave it.
     void signIn(const std::string& userinfoMembers) {
         ASSERT_TRUE(player_->setPlayerInfoPropertyWithJsonArray("{\"userinfo\":{" + userinfoMembers + "}}"));
+    }
+
+    // Registers this device's guest through the real registration request
+    // (the server at useServer's address) and keeps the record it answers with.
+    bool registerGuest(const std::string& deviceId) {
+        bool signedIn = false;
+        ServerRequest::Options options;
+        options.path = "/kestrel/SlotMachine/register.php";
+        options.body = ServerRequest::buildBody({{"userType", "Guest"}, {"DeviceID", deviceId}});
+        options.tag = "Register";
+        options.cookieMode = ServerRequest::CookieMode::Store;
+        ServerRequest::Handlers handlers;
+        handlers.onReply = [&](const ServerRequest::Reply& reply) {
+            signedIn = reply.result == "4" && player_->setPlayerInfoPropertyWithJsonArray(reply.body);
+        };
+        ServerRequest::send(nullptr, options, handlers);
+        return runUntil([&] { return signedIn; });
+    }
+
+    // A placed window from five columns of three symbols (rows top to bottom).
+    static engine::Array* window(const std::vector<std::vector<IconNumber>>& columns, IconManager* icons) {
+        engine::Array* w = engine::Array::create();
+        for (const auto& column : columns) {
+            engine::Array* c = engine::Array::create();
+            for (IconNumber n : column) {
+                IconObject* icon = IconObject::create();
+                icons->createIconObject(n, icon);
+                icon->setNumber(n);
+                c->addObject(icon);
+            }
+            w->addObject(c);
+        }
+        return w;
     }
 
     void useServer(const std::string& url) {
