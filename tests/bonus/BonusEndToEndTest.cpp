@@ -22,6 +22,9 @@
 
 namespace {
 
+// Real time for a wait: a sanitizer build on a busy machine runs a frame in tens of milliseconds.
+constexpr std::chrono::seconds kPatience{60};
+
 class BonusEndToEndTest : public BonusFixture {
   protected:
     void SetUp() override {
@@ -78,7 +81,7 @@ class BonusEndToEndTest : public BonusFixture {
         } listener;
         player_->addPlayerChangeDelegate(&listener);
         player_->commitUpdateRequest();
-        runUntil([&] { return !listener.result.empty(); });
+        runUntil([&] { return !listener.result.empty(); }, kPatience);
         player_->removePlayerChangeDelegate();
         return listener.result;
     }
@@ -106,11 +109,11 @@ TEST_F(BonusEndToEndTest, ABonusGameAWheelSpinAndAChosenBoosterReachTheServer) {
                                {Icon9, Icon8, Icon2}},
                               game->getGameResultController()->getIconManager()));
     TurnAnimation* reels = game->GetTurnAnimation();
-    ASSERT_TRUE(runUntil([reels] { return !reels->isSpinning(); }));
+    ASSERT_TRUE(runUntil([reels] { return !reels->isSpinning(); }, kPatience));
     ASSERT_TRUE(reels->isShownStop());
     // Once the reels rest the draws are the deck's: the prizes lie in boxes 1 to 4.
     useDraws({2, 2, 2, 2, 0, 0});
-    ASSERT_TRUE(runUntil([game] { return game->getSmallGames() != nullptr; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(runUntil([game] { return game->getSmallGames() != nullptr; }, kPatience));
     const double afterSpin = balance();
     SmallGames* bonus = game->getSmallGames();
     EXPECT_EQ(3, bonus->getBonusSymbolCount());
@@ -123,7 +126,7 @@ TEST_F(BonusEndToEndTest, ABonusGameAWheelSpinAndAChosenBoosterReachTheServer) {
     }
     h_.step(0.6f);
     shot("bonus-open");
-    ASSERT_TRUE(runUntil([bonus] { return bonus->getEndPanel() != nullptr; }));
+    ASSERT_TRUE(runUntil([bonus] { return bonus->getEndPanel() != nullptr; }, kPatience));
     h_.step(0.5f);
     shot("bonus-end");
     EXPECT_EQ(14, bonus->getTotalMultiple());
@@ -134,9 +137,9 @@ TEST_F(BonusEndToEndTest, ABonusGameAWheelSpinAndAChosenBoosterReachTheServer) {
     engine::Node* back = bonus->getEndPanel()->getChildByTag(SmallGameMessageTip::kBackgroundTag);
     back = back->getChildByTag(SmallGameMessageTip::kMenuTag)->getChildByTag(SmallGameMessageTip::kBackTag);
     tapNode(back);
-    ASSERT_TRUE(runUntil([game] { return game->getSmallGames() == nullptr; }));
+    ASSERT_TRUE(runUntil([game] { return game->getSmallGames() == nullptr; }, kPatience));
     // The lighting after the game gives the buttons back.
-    ASSERT_TRUE(runUntil([ui] { return disabledButtons(ui).empty(); }));
+    ASSERT_TRUE(runUntil([ui] { return disabledButtons(ui).empty(); }, kPatience));
 
     // The same credit again is refused: the spin's grant paid once.
     player_->updataServerDataWithKey("user_totalMoney", "350.000000");
@@ -155,7 +158,7 @@ TEST_F(BonusEndToEndTest, ABonusGameAWheelSpinAndAChosenBoosterReachTheServer) {
     ASSERT_TRUE(wheel->isSpinning());
     h_.step(3.0f);
     shot("wheel-turning");
-    ASSERT_TRUE(runUntil([wheel] { return !wheel->isSpinning(); }));
+    ASSERT_TRUE(runUntil([wheel] { return !wheel->isSpinning(); }, kPatience));
     shot("wheel-stopped");
     EXPECT_EQ(5, wheel->getSegment());
     EXPECT_EQ(chips - 1, player_->getPlayerInfo()->getCherry());
@@ -180,7 +183,7 @@ TEST_F(BonusEndToEndTest, ABonusGameAWheelSpinAndAChosenBoosterReachTheServer) {
     EXPECT_EQ(3, game->getBoosterType());
     tapNode(ui->getPanel()->getMenu()->getChildByTag(UserInterfaceLayer::BtnSpin));
     EXPECT_NE(std::string::npos, game->spinReportBody().find("&timesType=1&"));
-    ASSERT_TRUE(runUntil([reels] { return !reels->isSpinning(); }));
+    ASSERT_TRUE(runUntil([reels] { return !reels->isSpinning(); }, kPatience));
     EXPECT_TRUE(game->isBoosted());
     EXPECT_EQ(0, player_->getPlayerInfo()->getThreeTimes());
     BoostersLayer::resetSelection();
