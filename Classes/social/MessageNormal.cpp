@@ -1,6 +1,8 @@
 #include "social/MessageNormal.h"
 
+#include "account/PlayerData.h"
 #include "account/ServerRequest.h"
+#include "content/DownLoadPlayer.h"
 #include "engine/base/Format.h"
 #include "engine/base/MessageBox.h"
 #include "engine/ui/ScrollView.h"
@@ -77,17 +79,30 @@ void MessageNormal::accept() {
     acceptStep(
         kFriendPath,
         {{"operateType", "addfriend"}, {"ReceiverUserName", message_->getSender()}, {"FriendShipFcp", "5"}},
-        [this] {
+        [this](const Json::Value&) {
             acceptStep(kFriendListPath,
-                       {{"FromNumber", "0"}, {"Count", "50"}, {"UserListType", "FriendsUser"}}, [this] {
+                       {{"FromNumber", "0"}, {"Count", "50"}, {"UserListType", "FriendsUser"}},
+                       [this](const Json::Value& root) {
+                           storeFriendList(root);
                            engine::messageBox("Add friend success!", "Marigold Server");
                            startDelete();
                        });
         });
 }
 
+void MessageNormal::storeFriendList(const Json::Value& root) {
+    PlayerData* data = PlayerData::sharePlayerData();
+    const Json::Value& list = root.isObject() ? root["userInfoArray"] : Json::Value::nullSingleton();
+    if (!data || !list.isArray()) return;
+    // Only the friend list: the shown list stays the one the hub's strip shows.
+    engine::Array* friends = data->getPlayerInfo()->getFriendList();
+    friends->removeAllObjects();
+    for (Json::ArrayIndex i = 0; i < list.size() && friends->count() < DownLoadPlayer::kMaxRecords; ++i)
+        if (list[i].isObject()) friends->addObject(DownLoadPlayer::playerRecordWithJson(list[i]));
+}
+
 void MessageNormal::acceptStep(const char* path, const ServerRequest::Fields& fields,
-                               std::function<void()> next) {
+                               std::function<void(const Json::Value&)> next) {
     ServerRequest::Options options;
     options.path = path;
     options.body = ServerRequest::buildBody(fields);
@@ -97,8 +112,8 @@ void MessageNormal::acceptStep(const char* path, const ServerRequest::Fields& fi
     ServerRequest::Handlers handlers;
     // The panel may show another mail by the time the reply comes; that one is not the request.
     engine::RefPtr<MessageInfo> asked = message_;
-    handlers.onReply = [this, asked, next](const ServerRequest::Reply&) {
-        if (message_.get() == asked.get()) next();
+    handlers.onReply = [this, asked, next](const ServerRequest::Reply& reply) {
+        if (message_.get() == asked.get()) next(reply.root);
     };
     ServerRequest::send(this, options, std::move(handlers));
 }

@@ -13,7 +13,8 @@ class MessageNormalDelegate;
 // reply.
 //
 // Accepting asks friendmanager.php to make the sender a friend, then fetches
-// the friend list, says "Add friend success!" and deletes the request mail.
+// the friend list (it replaces the player's friend list, not the shown list),
+// says "Add friend success!" and deletes the request mail.
 // A guest who replies is offered registration instead.
 class MessageNormal : public MessageOpenPanel {
   public:
@@ -41,7 +42,10 @@ class MessageNormal : public MessageOpenPanel {
     void accept();
     // One request of the accept flow behind the waiting view; `next` runs on any reply but the expired
     // session.
-    void acceptStep(const char* path, const ServerRequest::Fields& fields, std::function<void()> next);
+    void acceptStep(const char* path, const ServerRequest::Fields& fields,
+                    std::function<void(const Json::Value&)> next);
+    // The friend list the accept fetched replaces the player's, so the new friend's profile offers removal.
+    void storeFriendList(const Json::Value& root);
 
     MessageNormalDelegate* delegate_ = nullptr;
 };

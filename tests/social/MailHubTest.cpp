@@ -116,6 +116,9 @@ TEST_F(MailHubTest, ReadReplyCollectAcceptAndDeleteFromTheHub) {
     ASSERT_EQ(list->getParent(), hub_->getHostSprite());
     EXPECT_EQ(hub_->getMessage()->getNormalArray()->count(), 1u);
     EXPECT_EQ(label(list->getBackground(), MessageList::TagMailCount), "0");
+    ASSERT_EQ(me()->getFriendList()->count(), 1u);
+    auto* newFriend = static_cast<engine::Dictionary*>(me()->getFriendList()->objectAtIndex(0));
+    EXPECT_EQ(static_cast<engine::String*>(newFriend->objectForKey("user_name"))->getString(), "alice");
     EXPECT_NE(
         alice.post("activeUser.php", {{"FromNumber", "0"}, {"Count", "50"}, {"UserListType", "FriendsUser"}})
             .find("\"bob\""),
