@@ -101,6 +101,8 @@ TEST(PanelScriptTest, WheelBoostersAndRulesOpenAndCloseByTheirPaths) {
     std::string err;
     engine::FileUtils::readFile(dir + "err.txt", err);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    // What the program said last, for any expectation below that fails.
+    SCOPED_TRACE(err.substr(err.size() > 3000 ? err.size() - 3000 : 0));
 
     // The wheel: off while it turns, back once it stopped, with the chip staked on the server.
     auto wheelSpin = [](const Json::Value& root) {
