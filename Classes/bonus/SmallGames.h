@@ -90,6 +90,10 @@ class SmallGames : public engine::Layer, public PlayerDataChangeDelegate, public
     int getCreditAttempts() const { return creditAttempts_; }
     // Box k (1 to 6): its sprite and its touch area in design points.
     engine::Sprite* getBox(int box) const;
+    // Box k's idle-light overlay (null once the box is open).
+    engine::Sprite* getOverlay(int box) const {
+        return box >= 1 && box <= kBoxes ? overlays_[static_cast<size_t>(box - 1)] : nullptr;
+    }
     engine::Rect getBoxRect(int box) const;
     engine::Label* getTotalLabel() const { return totalLabel_; }
     SmallGameMessageTip* getEndPanel() const { return endPanel_; }

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,16 +21,28 @@ std::string record(const std::string& result, const std::string& money) {
            "\",\"user_grade\":3}}";
 }
 
-// A Box.plist of the given entries (key, Box_position, Box_rect); every entry has an image.
+// A Box.plist of the given entries (key, Box_position, Box_rect[, Box_sgPost]); every entry has an image.
 std::string boxFile(const std::vector<std::vector<std::string>>& entries) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
     for (const auto& e : entries) {
         text += "<key>" + e[0] + "</key><dict><key>Box_normal</key><string>BOX-01-01.png</string>";
         if (!e[1].empty()) text += "<key>Box_position</key><string>" + e[1] + "</string>";
         if (!e[2].empty()) text += "<key>Box_rect</key><string>" + e[2] + "</string>";
-        text += "<key>Box_sgPost</key><string></string></dict>";
+        text += "<key>Box_sgPost</key><string>" + (e.size() > 3 ? e[3] : std::string()) + "</string></dict>";
     }
     return text + "</dict></plist>\n";
+}
+
+// Machine 1's six boxes, each with an idle-light place when `lights` names one.
+std::string gridWithLights(const std::vector<std::string>& lights) {
+    const char* at[6] = {"{212,430}", "{452,430}", "{692,430}", "{212,200}", "{452,200}", "{692,200}"};
+    std::vector<std::vector<std::string>> entries;
+    for (int i = 0; i < 6; ++i) {
+        std::string p = at[i];
+        std::string rect = "{" + p + ",{120,140}}";
+        entries.push_back({std::string(1, char('a' + i)), p, rect, lights[static_cast<size_t>(i)]});
+    }
+    return boxFile(entries);
 }
 
 class SmallGamesTest : public BonusFixture {
@@ -266,6 +279,68 @@ TEST_F(SmallGamesTest, ABrokenBoxFileStillGivesSixBoxesToPlayToTheEnd) {
         leaveThroughEndPanel(g);
         EXPECT_EQ(std::vector<std::string>{}, disabledButtons(ui_));
     }
+}
+
+TEST_F(SmallGamesTest, IdleLightsTakeTheirOwnPlacesOnlyWhenEveryBoxHasOne) {
+    const std::vector<std::string> all = {"{100,500}", "{340,500}", "{580,500}",
+                                          "{100,270}", "{340,270}", "{580,270}"};
+    std::vector<std::string> lastMissing = all;
+    lastMissing[5] = "";
+    std::vector<std::string> oneMissing = all;
+    oneMissing[2] = "";
+    struct Case {
+        std::string what;
+        std::vector<std::string> lights;
+        bool ownPlaces;
+    };
+    for (const Case& c : std::vector<Case>{{"all", all, true},
+                                           {"the last without", lastMissing, false},
+                                           {"one without", oneMissing, false}}) {
+        SCOPED_TRACE(c.what);
+        replaceBoxes(gridWithLights(c.lights));
+        SmallGames* g = open(3, kEmptyFirst);
+        ASSERT_NE(g, nullptr);
+        for (int box = 1; box <= SmallGames::kBoxes; ++box) {
+            engine::Sprite* light = g->getOverlay(box);
+            ASSERT_NE(light, nullptr);
+            if (c.ownPlaces) {
+                EXPECT_EQ(g, light->getParent());
+                EXPECT_EQ(3, light->getZOrder());
+                const engine::Point layout = engine::pointFromString(all[static_cast<size_t>(box - 1)]);
+                EXPECT_EQ(engine::Point(layout.x / 2 - 16, layout.y / 2 - 32), light->getPosition());
+            } else {
+                EXPECT_EQ(g->getBox(box), light->getParent());
+            }
+            // The machine's idle-light series runs on every light.
+            EXPECT_EQ(1u, light->numberOfRunningActions());
+        }
+        tapBox(g, 1);
+        EXPECT_EQ(nullptr, g->getOverlay(1));
+    }
+}
+
+TEST_F(SmallGamesTest, AnotherMachineIsPlayedFromItsOwnFiles) {
+    // Machine 3 as the download queue leaves it in the writable folder.
+    const std::string from = std::string(SLOT_BINARY_DIR) + "/content/server/MapResource_3";
+    const std::string to = h_.dataDir() + "MapResource/MapResource_3";
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(h_.dataDir() + "MapResource/Probability.plist", to + "/Probability.plist",
+                               std::filesystem::copy_options::overwrite_existing);
+    game_ = enterMachine(3);
+    ASSERT_NE(game_, nullptr);
+    ui_ = game_->getUIController();
+    useDraws(kPrizesFirst);
+    SmallGames* g = SmallGames::create();
+    game_->addChild(g, 10, GameInfo::TagSmallGames);
+    g->init(game_, 4);
+    for (int box = 1; box <= SmallGames::kBoxes; ++box)
+        EXPECT_EQ(0u, g->getBox(box)->getImageName().find(to)) << g->getBox(box)->getImageName();
+    tapBox(g, 1);
+    tapBox(g, 5);
+    ASSERT_TRUE(untilEndPanel(g));
+    EXPECT_EQ(10, g->getTotalMultiple());
+    leaveThroughEndPanel(g);
+    EXPECT_EQ(std::vector<std::string>{}, disabledButtons(ui_));
 }
 
 }  // namespace
