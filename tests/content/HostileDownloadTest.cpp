@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "QueueFixture.h"
 #include "content/DownLoad.h"
 #include "content/DownLoadProperty.h"
 #include "harness/Harness.h"
@@ -189,4 +190,36 @@ TEST(HostileDownloadTest, AReplyWithoutAStatusFails) {
     EXPECT_TRUE(h.logContains("DownLoad: " + junk.url() + ": "));
     EXPECT_FALSE(fs::exists(job.localPath));
     EXPECT_EQ(tree(h.dataDir()).count("x.png"), 0u);
+}
+
+// A URL table that names local files for the machine list and the machine
+// folders: nothing of them reaches the data directory.
+using HostileUrlTable = contenttest::QueueFixture;
+
+TEST_F(HostileUrlTable, NamingLocalFilesCopiesNothing) {
+    serve({{2, {"hostname"}, "1", "", ""}});
+    const std::string hostname = read("/etc/hostname");
+    ASSERT_FALSE(hostname.empty());
+    server_->on(
+        "/kestrel/SlotMachine/UrlWithResourceForAndroid.plist",
+        ScriptedServer::reply(200,
+                              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                              "<key>download_resource_url</key><string>file:///etc/</string>"
+                              "<key>url_mapfolder_nosuffix</key><string>file:///etc/MapResource_</string>"
+                              "<key>url_maplist</key><string>file:///etc/hostname</string>"
+                              "<key>url_probability_list</key><string>file:///etc/hostname</string>"
+                              "<key>url_wheel_probability_list</key><string>file:///etc/hostname</string>"
+                              "</dict></plist>",
+                              "application/xml"));
+    h_.clearLog();
+    EXPECT_FALSE(table_->start());
+    queue()->initResourceProperty();
+    checkAndWait();
+    EXPECT_TRUE(h_.logContains("DownLoad: refused file:///etc/hostname"));
+    for (auto it = fs::recursive_directory_iterator(h_.dataDir()); it != fs::recursive_directory_iterator();
+         ++it) {
+        if (!it->is_regular_file()) continue;
+        std::string text = read(it->path().string());
+        EXPECT_TRUE(text.empty() || text.find(hostname) == std::string::npos) << it->path();
+    }
 }
