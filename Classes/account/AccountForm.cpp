@@ -56,16 +56,16 @@ void AccountForm::addFieldBackground(const engine::Point& at) {
     panel_->addChild(background);
 }
 
-engine::TextField* AccountForm::addField(const Field& spec) {
+engine::TextField* AccountForm::addField(const Field& row) {
     if (!panel_) return nullptr;
-    engine::TextField* field = engine::TextField::create(spec.placeholder, engine::Size(spec.width, 15),
+    engine::TextField* field = engine::TextField::create(row.placeholder, engine::Size(row.width, 15),
                                                          engine::TextAlignment::Left, "Arial", 11);
     field->setTextColor(engine::Color3B{0, 0, 0});
-    field->setSecureTextEntry(spec.masked);
-    if (spec.limited) field->setMaxLength(kMaxFieldChars);
-    field->setPosition(spec.at);
-    if (spec.tag >= 0)
-        panel_->addChild(field, 0, spec.tag);
+    field->setSecureTextEntry(row.masked);
+    if (row.limited) field->setMaxLength(kMaxFieldChars);
+    field->setPosition(row.at);
+    if (row.tag >= 0)
+        panel_->addChild(field, 0, row.tag);
     else
         panel_->addChild(field);
     fields_.emplace_back(field);
