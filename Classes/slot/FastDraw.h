@@ -17,8 +17,9 @@
 // The simulator's draw source. It hands out draws already reduced to
 // u mod 100 (ReelGenerator uses them as they are), made a block at a time so
 // that the rules can look ahead (see ahead()), eight at a time in vector lanes
-// (SSE2, or sixteen with AVX2 where the machine has it; elsewhere the same
-// arithmetic one draw at a time gives the same draws).
+// (SSE2, or sixteen with AVX2 or a whole chunk of 32 with AVX-512 where the
+// machine has it; elsewhere the same arithmetic one draw at a time gives the
+// same draws).
 //
 // The odds. A draw is made from a uniform 32-bit value u by a multiply-shift,
 // (u * 100) >> 32, instead of a division. That bucket is not u mod 100, but it
@@ -107,24 +108,27 @@ class FastDraw {
         return static_cast<uint8_t>(t == 24u ? 96u + q : bucket - q);
     }
 
-    // True when refills take the AVX2 form. setBaselineOnly(true) makes every
-    // refill take the baseline form (SSE2, or plain code), so that a test can
-    // hold the two to the same draws on a machine that has both.
-    static bool avx2InUse() {
+    // The refill forms, narrowest first. All make the same draws; the widest
+    // the machine has is used unless a test narrows the choice to hold the
+    // forms to each other.
+    enum class Refill { Baseline, Avx2, Avx512 };
+    static Refill refillInUse() {
 #if defined(SLOT_FASTDRAW_AVX2)
-        return hasAvx2() && !baselineOnly();
-#else
-        return false;
+        const Refill widest = widestRefill();
+        if (widest >= Refill::Avx512 && hasAvx512()) return Refill::Avx512;
+        if (widest >= Refill::Avx2 && hasAvx2()) return Refill::Avx2;
 #endif
+        return Refill::Baseline;
     }
-    static void setBaselineOnly(bool only) {
-        baselineOnly() = only;
+    static void setWidestRefill(Refill widest) { widestRefill() = widest; }
+    static const char* nameOf(Refill form) {
+        return form == Refill::Avx512 ? "AVX-512" : form == Refill::Avx2 ? "AVX2" : "baseline";
     }
 
   private:
-    static bool& baselineOnly() {
-        static bool only = false;
-        return only;
+    static Refill& widestRefill() {
+        static Refill widest = Refill::Avx512;
+        return widest;
     }
 
     static constexpr size_t kBlock = 512;
@@ -138,7 +142,10 @@ class FastDraw {
         const size_t chunks = (kBlock - kept) / kChunk;
         uint64_t state = state_;
 #if defined(SLOT_FASTDRAW_AVX2)
-        if (avx2InUse()) {
+        const Refill form = refillInUse();
+        if (form == Refill::Avx512) {
+            makeChunksAvx512(state, block_ + kept, chunks);
+        } else if (form == Refill::Avx2) {
             makeChunksAvx2(state, block_ + kept, chunks);
         } else
 #endif
@@ -255,6 +262,78 @@ class FastDraw {
         }
         state = next;
     }
+
+    static bool hasAvx512() {
+        static const bool yes = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("avx512dq");
+        }();
+        return yes;
+    }
+
+// GCC 12's AVX-512 intrinsics start some results from an "undefined" value it
+// then reports as maybe uninitialized; the lanes are all written.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+    // mix() of eight states at once. The 128-bit product from four 32 x 32-bit
+    // ones: with s = a1 2^32 + a0 and t = b1 2^32 + b0, the middle column
+    // (a0 b0 >> 32) + low(a0 b1) + low(a1 b0) fits in 34 bits and carries into
+    // the high half.
+    __attribute__((target("avx512f,avx512bw,avx512dq"))) static __m512i mix8(__m512i s) {
+        const __m512i t = _mm512_xor_si512(s, _mm512_set1_epi64(static_cast<long long>(0xE7037ED1A0B428DBull)));
+        const __m512i sHigh = _mm512_srli_epi64(s, 32), tHigh = _mm512_srli_epi64(t, 32);
+        const __m512i p00 = _mm512_mul_epu32(s, t);
+        const __m512i p01 = _mm512_mul_epu32(s, tHigh);
+        const __m512i p10 = _mm512_mul_epu32(sHigh, t);
+        const __m512i p11 = _mm512_mul_epu32(sHigh, tHigh);
+        const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFFll);
+        const __m512i middle =
+            _mm512_add_epi64(_mm512_add_epi64(_mm512_srli_epi64(p00, 32), _mm512_and_si512(p01, low32)),
+                             _mm512_and_si512(p10, low32));
+        const __m512i high = _mm512_add_epi64(
+            _mm512_add_epi64(p11, _mm512_srli_epi64(p01, 32)),
+            _mm512_add_epi64(_mm512_srli_epi64(p10, 32), _mm512_srli_epi64(middle, 32)));
+        // The low half: the middle column's low 32 bits over a0 b0's low 32 bits.
+        const __m512i low = _mm512_mask_blend_epi32(0x5555, _mm512_slli_epi64(middle, 32), p00);
+        return _mm512_xor_si512(high, low);
+    }
+
+    // makeChunk() for a whole chunk in two registers: steps 0 ... 7 are the
+    // his and steps 8 ... 15 the los, so 16-bit lane j of each is draw j's half.
+    __attribute__((target("avx512f,avx512bw,avx512dq"))) static void makeChunksAvx512(uint64_t& state,
+                                                                                     uint8_t* out,
+                                                                                     size_t chunks) {
+        const __m512i k100 = _mm512_set1_epi16(100), k2622 = _mm512_set1_epi16(2622);
+        const __m512i k25 = _mm512_set1_epi16(25), k24 = _mm512_set1_epi16(24);
+        const __m512i k96 = _mm512_set1_epi16(96), one = _mm512_set1_epi16(1);
+        const auto weyl = [](long long k) { return static_cast<long long>(k * kWeyl); };
+        const __m512i first = _mm512_set_epi64(weyl(8), weyl(7), weyl(6), weyl(5), weyl(4), weyl(3), weyl(2), weyl(1));
+        const __m512i second =
+            _mm512_set_epi64(weyl(16), weyl(15), weyl(14), weyl(13), weyl(12), weyl(11), weyl(10), weyl(9));
+        uint64_t next = state;
+        for (size_t c = 0; c < chunks; ++c, out += kChunk) {
+            const __m512i base = _mm512_set1_epi64(static_cast<long long>(next));
+            next += 16 * kWeyl;
+            const __m512i hi = mix8(_mm512_add_epi64(base, first));
+            const __m512i lo = mix8(_mm512_add_epi64(base, second));
+            const __m512i high = _mm512_mulhi_epu16(hi, k100);
+            const __m512i fraction = _mm512_mulhi_epu16(lo, k100);
+            const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(hi, k100), fraction);
+            // Where the sum wrapped (fraction > sum) the bucket is high + 1.
+            const __mmask32 carry = _mm512_cmpgt_epu16_mask(fraction, sum);
+            const __m512i bucket = _mm512_mask_add_epi16(high, carry, high, one);
+            const __m512i q = _mm512_mulhi_epu16(bucket, k2622);
+            const __m512i t = _mm512_sub_epi16(bucket, _mm512_mullo_epi16(q, k25));
+            const __mmask32 shortBucket = _mm512_cmpeq_epi16_mask(t, k24);
+            const __m512i draws =
+                _mm512_mask_add_epi16(_mm512_sub_epi16(bucket, q), shortBucket, k96, q);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi16_epi8(draws));
+        }
+        state = next;
+    }
+#pragma GCC diagnostic pop
 #endif
 
     uint64_t state_;

@@ -154,9 +154,9 @@ TEST(FastDrawTest, DrawIsTheRelabelledBucket) {
 
 // Every refill form, and any way of taking the draws, gives the documented sequence.
 TEST(FastDrawTest, EveryRefillFormMakesTheSameDraws) {
-    for (bool baseline : {false, true}) {
-        FastDraw::setBaselineOnly(baseline);
-        SCOPED_TRACE(FastDraw::avx2InUse() ? "AVX2 refill" : "baseline refill");
+    for (FastDraw::Refill form : {FastDraw::Refill::Avx512, FastDraw::Refill::Avx2, FastDraw::Refill::Baseline}) {
+        FastDraw::setWidestRefill(form);
+        SCOPED_TRACE(FastDraw::nameOf(FastDraw::refillInUse()));
         for (uint64_t stream : {0u, 1u, 6u}) {
             FastDraw draw(7, stream);
             ReferenceDraws expected(7, stream);
@@ -176,5 +176,5 @@ TEST(FastDrawTest, EveryRefillFormMakesTheSameDraws) {
             }
         }
     }
-    FastDraw::setBaselineOnly(false);
+    FastDraw::setWidestRefill(FastDraw::Refill::Avx512);
 }
