@@ -70,6 +70,32 @@ class FastDraw {
     }
     void skip(size_t count) { next_ += count; }
 
+    // What the rules look up for every draw, worked out for a whole block at
+    // a time (vector lanes where the machine has them) instead of at each
+    // step: for draw d, `pick[d]` and bit 1 << first[d] and 1 << flat[d].
+    // Tables of 100 entries; `tag` (not 0) names the set: the same tag must
+    // always come with the same tables, and mapping it again costs a compare.
+    void mapSymbols(uint64_t tag, const uint8_t* first, const uint8_t* flat, const uint8_t* pick) {
+        if (tag == mapTag_) return;
+        mapTag_ = tag;
+        std::memset(tables_, 0, sizeof tables_);
+        std::memcpy(tables_[0], first, 100);
+        std::memcpy(tables_[1], flat, 100);
+        std::memcpy(tables_[2], pick, 100);
+        mapRange(0, end_);
+    }
+    // The draws from ahead() on, with their mapped values (mapSymbols()).
+    struct Mapped {
+        const uint8_t* draws;
+        const uint8_t* pick;
+        const uint16_t* firstBit;
+        const uint16_t* flatBit;
+    };
+    Mapped mappedAhead(size_t count) {
+        if (end_ - next_ < count) refill();
+        return {block_ + next_, pick_ + next_, firstBit_ + next_, flatBit_ + next_};
+    }
+
     // The draw for bucket (u * 100) >> 32 (see above).
     static constexpr unsigned relabel(unsigned bucket) {
         const unsigned q = (bucket * 2622u) >> 16;  // bucket / 25 for buckets below 100
@@ -154,8 +180,30 @@ class FastDraw {
         }
         const size_t i = kept + chunks * kChunk;
         state_ = state;
+        if (mapTag_) {
+            std::memmove(pick_, pick_ + next_, kept);
+            std::memmove(firstBit_, firstBit_ + next_, kept * sizeof *firstBit_);
+            std::memmove(flatBit_, flatBit_ + next_, kept * sizeof *flatBit_);
+            mapRange(kept, i);
+        }
         next_ = 0;
         end_ = i;
+    }
+
+    void mapRange(size_t from, size_t until) {
+        if (!mapTag_) return;
+#if defined(SLOT_FASTDRAW_AVX2)
+        if (refillInUse() == Refill::Avx512 && hasVbmi()) {
+            mapRangeVbmi(from, until);
+            return;
+        }
+#endif
+        for (size_t k = from; k < until; ++k) {
+            const uint8_t d = block_[k];
+            pick_[k] = tables_[2][d];
+            firstBit_[k] = static_cast<uint16_t>(1u << tables_[0][d]);
+            flatBit_[k] = static_cast<uint16_t>(1u << tables_[1][d]);
+        }
     }
 
     static constexpr uint64_t kWeyl = 0xA0761D6478BD642Full;
@@ -333,13 +381,51 @@ class FastDraw {
         }
         state = next;
     }
+    static bool hasVbmi() {
+        static const bool yes = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx512vbmi") != 0;
+        }();
+        return yes;
+    }
+
+    // mapRange() 64 draws at a time: a byte permute over two registers looks
+    // a draw up in a 128-entry table.
+    __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void mapRangeVbmi(size_t from, size_t until) {
+        const __m512i ones = _mm512_set1_epi16(1);
+        __m512i low[3], high[3];
+        for (int t = 0; t < 3; ++t) {
+            low[t] = _mm512_load_si512(tables_[t]);
+            high[t] = _mm512_load_si512(tables_[t] + 64);
+        }
+        for (size_t k = from; k < until; k += 64) {
+            const __m512i d = _mm512_loadu_si512(block_ + k);
+            _mm512_storeu_si512(pick_ + k, _mm512_permutex2var_epi8(low[2], d, high[2]));
+            const __m512i first = _mm512_permutex2var_epi8(low[0], d, high[0]);
+            const __m512i flat = _mm512_permutex2var_epi8(low[1], d, high[1]);
+            for (int half = 0; half < 2; ++half) {
+                const __m256i f = half ? _mm512_extracti64x4_epi64(first, 1) : _mm512_castsi512_si256(first);
+                const __m256i g = half ? _mm512_extracti64x4_epi64(flat, 1) : _mm512_castsi512_si256(flat);
+                _mm512_storeu_si512(firstBit_ + k + 32 * half, _mm512_sllv_epi16(ones, _mm512_cvtepu8_epi16(f)));
+                _mm512_storeu_si512(flatBit_ + k + 32 * half, _mm512_sllv_epi16(ones, _mm512_cvtepu8_epi16(g)));
+            }
+        }
+    }
 #pragma GCC diagnostic pop
 #endif
 
     uint64_t state_;
     size_t next_ = 0;
     size_t end_ = 0;  // block_[next_, end_) are the draws not yet taken
-    uint8_t block_[kBlock];
+    // Past the end, room for the last vector store of a mapping and for
+    // unaligned reads of a few entries beyond the look-ahead.
+    static constexpr size_t kPad = 64;
+    uint8_t block_[kBlock + kPad] = {};
+    uint64_t mapTag_ = 0;
+    alignas(64) uint8_t tables_[3][128] = {};  // first, flat, pick; zero past entry 99
+    uint8_t pick_[kBlock + kPad] = {};
+    uint16_t firstBit_[kBlock + kPad] = {};
+    uint16_t flatBit_[kBlock + kPad] = {};
 };
 
 static_assert(FastDraw::relabelKeepsTheOdds(), "the relabelled buckets must have u mod 100's distribution");

@@ -1,5 +1,6 @@
 #include "slot/ReelGenerator.h"
 
+#include <atomic>
 #include <bitset>
 
 #include "slot/TableProblems.h"
@@ -11,6 +12,8 @@ ReelGenerator::ReelGenerator() {
 }
 
 void ReelGenerator::configure(const ProbabilityData& table, const bool restricted[14]) {
+    static std::atomic<uint64_t> configured{0};
+    mapTag_ = ++configured;
     firstMask_ = 0;
     flatMask_ = 0;
     for (int i = 0; i < 14; ++i) restricted_[i] = restricted[i];
@@ -58,10 +61,6 @@ void ReelGenerator::configure(const ProbabilityData& table, const bool restricte
             pick = IconWild;
         }
         pick_[index] = static_cast<uint8_t>(pick);
-        for (int k = 0; k < 4; ++k) {
-            firstLanes_[k][index] = 1ull << (16 * k + first);
-            flatLanes_[k][index] = 1ull << (16 * k + flat);
-        }
     }
 
     for (auto& row : acceptBelow_) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -248,15 +249,15 @@ class ReelGenerator {
       public:
         Lane(const ReelGenerator& rules, Draw& draw, ResultWindow& window)
             : rules_(rules), draw_(draw), window_(window) {
-            d_ = start_ = draw.ahead(Draw::kMaxAhead);
-            limit_ = d_ + Draw::kMaxAhead - kFixed;
+            draw.mapSymbols(rules.mapTag_, rules.firstReel_, rules.flat_, rules.pick_);
+            at_ = draw.mappedAhead(Draw::kMaxAhead);
         }
         // Hands back the draws taken.
-        void finish() { draw_.skip(static_cast<size_t>(d_ - start_)); }
+        void finish() { draw_.skip(static_cast<size_t>(i_)); }
 
         // Before reel `reel`'s first position.
         void beginReel(int reel) {
-            if (limit_ - d_ < kReel - kFixed) sync();
+            if (kLimit - i_ < kReel - kFixed) sync();
             // The pool starts as reel - 1's symbols, which are the ones chosen for it.
             if (reel >= 2) poolLanes_ = static_cast<uint64_t>(chosenMask_) * kEveryLane;
             chosenMask_ = 0;
@@ -269,8 +270,7 @@ class ReelGenerator {
             // The search over the next four draws at once (see lanes()), worked
             // out whether or not the special symbol came; a search that needs
             // more goes on one draw at a time.
-            const uint64_t outside =
-                lanes(rules_.firstLanes_, d_) & ~(static_cast<uint64_t>(mask) * kEveryLane);
+            const uint64_t outside = lanes(at_.firstBit + i_) & ~(static_cast<uint64_t>(mask) * kEveryLane);
             int n;
             if (outside | static_cast<unsigned>(special)) {
                 // at = 16 k + n: draw k of the four found n; the special symbol
@@ -278,19 +278,20 @@ class ReelGenerator {
                 int at = __builtin_ctzll(outside | 1ull << 63);
                 at = choose(static_cast<unsigned>(special), special - 16, at);
                 n = at & 15;
-                d_ += 1 + (at >> 4);
+                i_ += 1 + (at >> 4);
             } else if (!(rules_.firstMask_ & ~mask)) {
                 n = fallback(mask);
             } else {
-                const uint8_t* from = d_;
+                const std::ptrdiff_t from = i_;
                 for (;;) {
-                    if (d_ >= limit_) {
+                    if (i_ >= kLimit) {
+                        const int made = static_cast<int>(i_ - from);
                         sync();
-                        n = rules_.firstRowIcon(draw_, mask, static_cast<int>(d_ - from));
+                        n = rules_.firstRowIcon(draw_, mask, made);
                         sync();
                         break;
                     }
-                    n = rules_.firstReel_[*d_++];
+                    n = rules_.firstReel_[at_.draws[i_++]];
                     if (!((mask >> n) & 1u)) break;
                 }
             }
@@ -309,8 +310,8 @@ class ReelGenerator {
             // one is reachable, so the reachability test waits for the rare
             // search that finds none.
             const unsigned repeat =
-                (d_[0] < rules_.repeatBelow_[reel]) & (static_cast<unsigned>(p - 11) > 2u);
-            const uint64_t outside = lanes(rules_.flatLanes_, d_ + 1) & ~poolLanes_;
+                (at_.draws[i_] < rules_.repeatBelow_[reel]) & (static_cast<unsigned>(p - 11) > 2u);
+            const uint64_t outside = lanes(at_.flatBit + i_ + 1) & ~poolLanes_;
             int n;
             if (outside | repeat | static_cast<unsigned>(special)) {
                 // at = 16 k + n: draw k of the four found n (all four in the pool
@@ -322,22 +323,23 @@ class ReelGenerator {
                 at = choose(repeat, p - 16, at);
                 at = choose(static_cast<unsigned>(special), special - 32, at);
                 n = at & 15;
-                d_ += 2 + (at >> 4);
+                i_ += 2 + (at >> 4);
             } else {
                 const uint32_t pool = static_cast<uint32_t>(poolLanes_) & 0xFFFFu;
-                ++d_;
+                ++i_;
                 if (!(rules_.flatMask_ & ~pool)) {
                     n = fallback(pool);
                 } else {
-                    const uint8_t* from = d_;
+                    const std::ptrdiff_t from = i_;
                     for (;;) {
-                        if (d_ >= limit_) {
+                        if (i_ >= kLimit) {
+                            const int made = static_cast<int>(i_ - from);
                             sync();
-                            n = rules_.invalidOtherRowIcon(draw_, pool, static_cast<int>(d_ - from));
+                            n = rules_.invalidOtherRowIcon(draw_, pool, made);
                             sync();
                             break;
                         }
-                        n = rules_.flat_[*d_++];
+                        n = rules_.flat_[at_.draws[i_++]];
                         if (!((pool >> n) & 1u)) break;
                     }
                 }
@@ -348,8 +350,8 @@ class ReelGenerator {
         }
 
         void shuffle(int reel) {
-            const unsigned pa = d_[0], pb = d_[1], pc = d_[2];
-            d_ += 3;
+            const unsigned pa = at_.draws[i_], pb = at_.draws[i_ + 1], pc = at_.draws[i_ + 2];
+            i_ += 3;
             const unsigned key = (pa > pb) | (pa < pb) << 1 | (pa > pc) << 2 | (pb > pc) << 3;
             const uint8_t* order = kShuffleOrders[key];
             int* column = window_[reel - 1].data();
@@ -367,36 +369,36 @@ class ReelGenerator {
         // leave a fresh look-ahead behind.
         static constexpr std::ptrdiff_t kFixed = 24;
         static constexpr std::ptrdiff_t kReel = 48;
+        static constexpr std::ptrdiff_t kLimit = static_cast<std::ptrdiff_t>(Draw::kMaxAhead) - kFixed;
         static_assert(Draw::kMaxAhead >= kReel, "a reel needs its draws in hand");
 
         void sync() {
-            draw_.skip(static_cast<size_t>(d_ - start_));
-            d_ = start_ = draw_.ahead(Draw::kMaxAhead);
-            limit_ = d_ + Draw::kMaxAhead - kFixed;
+            draw_.skip(static_cast<size_t>(i_));
+            at_ = draw_.mappedAhead(Draw::kMaxAhead);
+            i_ = 0;
         }
 
         // The special-symbol attempt: the symbol, or 0. The acceptance draw is
         // read whether or not a symbol was picked and counted only if one was,
         // so the pick (about one position in five) costs no branch.
         int special(int reel) {
-            const unsigned pick = rules_.pick_[d_[0]];
+            const unsigned pick = at_.pick[i_];
             // Looked up by the draw, the threshold does not wait for the pick.
-            const unsigned accepted = (d_[1] < rules_.acceptFor_[reel][d_[0]]) & ~(chosenMask_ >> pick);
-            d_ += 1 + (pick != 0);
+            const unsigned accepted =
+                (at_.draws[i_ + 1] < rules_.acceptFor_[reel][at_.draws[i_]]) & ~(chosenMask_ >> pick);
+            i_ += 1 + (pick != 0);
             return static_cast<int>(pick & (0u - (accepted & 1u)));  // a select, not a branch
         }
 
-        const ReelGenerator& rules_;
-        Draw& draw_;
-        ResultWindow& window_;
-        const uint8_t* d_;
-        const uint8_t* start_;
-        // The symbols of `lanes` for the four draws from `at` in the 16-bit lanes
-        // of a word: lane k holds bit n for draw k's symbol n, so AND-ing with a
-        // set of symbols in every lane and taking the lowest bit left does a
-        // four-draw search in a few instructions, without a branch per draw.
-        static uint64_t lanes(const uint64_t (&table)[4][100], const uint8_t* at) {
-            return table[0][at[0]] | table[1][at[1]] | table[2][at[2]] | table[3][at[3]];
+        // The symbols of four draws from `at` in the 16-bit lanes of a word:
+        // lane k holds bit n for draw k's symbol n (the source maps every draw
+        // to its bit as it makes them), so AND-ing with a set of symbols in
+        // every lane and taking the lowest bit left does a four-draw search in
+        // a few instructions, without a branch per draw.
+        static uint64_t lanes(const uint16_t* at) {
+            uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            return word;
         }
         static constexpr uint64_t kEveryLane = 0x0001000100010001ull;
 
@@ -411,7 +413,11 @@ class ReelGenerator {
 #endif
         }
 
-        const uint8_t* limit_;
+        const ReelGenerator& rules_;
+        Draw& draw_;
+        ResultWindow& window_;
+        typename Draw::Mapped at_;
+        std::ptrdiff_t i_ = 0;     // draws taken since at_
         uint32_t chosenMask_ = 0;  // reel 1: the symbols so far; later reels: those chosen for this reel
         uint64_t poolLanes_ = 0;   // the pool (previous reel and this one's choices) in every lane
         int chosen_[3] = {};
@@ -471,9 +477,6 @@ class ReelGenerator {
 
     uint8_t firstReel_[100];
     uint8_t flat_[100];
-    // [k][index]: bit 16 k + the symbol of firstReel_ / flat_ (Lane::lanes()).
-    uint64_t firstLanes_[4][100];
-    uint64_t flatLanes_[4][100];
     uint8_t pick_[100];
     uint8_t acceptBelow_[14][6];  // 0 for symbols that are not special
     uint8_t repeatBelow_[6];
@@ -483,4 +486,7 @@ class ReelGenerator {
     bool restricted_[14];
     uint32_t firstMask_ = 0;
     uint32_t flatMask_ = 0;
+    // Names these tables for a source that maps its draws (FastDraw::mapSymbols);
+    // a new one at every configure(), copied with the tables.
+    uint64_t mapTag_ = 0;
 };
