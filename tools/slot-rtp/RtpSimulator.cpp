@@ -51,7 +51,15 @@ void count(const SlotMachineModel::Spin& spin, double lines, RtpSimulator::Tally
 }
 }  // namespace
 
-void RtpSimulator::playShard(const SlotMachineModel& model, uint64_t seed, uint64_t shard, uint64_t spins,
+// The shard loops are built twice, for the baseline and for x86-64-v4
+// machines (AVX-512, BMI2), and the loader picks one; the figures are the same.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SLOT_RTP_CLONES __attribute__((target_clones("arch=x86-64-v4", "default")))
+#else
+#define SLOT_RTP_CLONES
+#endif
+
+SLOT_RTP_CLONES void RtpSimulator::playShard(const SlotMachineModel& model, uint64_t seed, uint64_t shard, uint64_t spins,
                              Tally& out) {
     FastDraw draw(seed, shard);
     SlotMachineModel::Spin spin;
@@ -63,7 +71,7 @@ void RtpSimulator::playShard(const SlotMachineModel& model, uint64_t seed, uint6
     out.spins += spins;
 }
 
-void RtpSimulator::playShardPair(const SlotMachineModel& model, uint64_t seed, uint64_t shard,
+SLOT_RTP_CLONES void RtpSimulator::playShardPair(const SlotMachineModel& model, uint64_t seed, uint64_t shard,
                                  uint64_t spinsA, uint64_t spinsB, Tally& outA, Tally& outB) {
     FastDraw drawA(seed, shard), drawB(seed, shard + 1);
     SlotMachineModel::Spin spinA, spinB;
