@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "server/src/GameServer.h"
+#include "server/src/Storage.h"
 
 int main(int argc, char** argv) {
     slotserver::ServerConfig config;
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
 
     slotserver::GameServer server(config);
     if (!server.open(error)) {
-        std::fprintf(stderr, "slot-server: %s: %s\n", config.dbPath.c_str(), error.c_str());
+        std::fprintf(stderr, "slot-server: %s: %s\n", slotserver::Storage::describe(config.dbPath).c_str(),
+                     error.c_str());
         return 1;
     }
     int port = server.bind();

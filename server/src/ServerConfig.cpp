@@ -10,7 +10,8 @@
 namespace slotserver {
 
 std::string ServerConfig::usage() {
-    return "usage: slot-server [--listen ADDR] [--port P] [--db FILE] [--content DIR] [--package DIR]\n"
+    return "usage: slot-server [--listen ADDR] [--port P] [--db FILE|postgresql://...] [--content DIR] [--package DIR]\n"
+           "                   [--db-connections N] [--db-wait S]\n"
            "                   [--public-url URL] [--outbox FILE] [--session-hours H] [--sync normal|full]\n"
            "                   [--hash-strength interactive|moderate|minimum] [--threads N]\n"
            "                   [--max-connections N] [--connections-per-peer N] [--idle-seconds S]\n"
@@ -56,7 +57,13 @@ bool ServerConfig::parse(int argc, char** argv, std::string& error) {
             port = static_cast<int>(n);
         } else if (opt == "--db")
             dbPath = value;
-        else if (opt == "--content")
+        else if (opt == "--db-connections") {
+            if (!number(n, 1)) return false;
+            dbConnections = static_cast<int>(n);
+        } else if (opt == "--db-wait") {
+            if (!number(n, 0)) return false;
+            dbWaitSeconds = static_cast<double>(n);
+        } else if (opt == "--content")
             contentDir = value;
         else if (opt == "--package")
             packageDir = value;
@@ -147,7 +154,9 @@ void ServerConfig::finish(int boundPort) {
     if (boundPort > 0) port = boundPort;
     if (packageDir.empty()) packageDir = contentDir + "/../package";
     while (!publicUrl.empty() && publicUrl.back() == '/') publicUrl.pop_back();
-    if (outboxPath.empty()) outboxPath = dbPath + ".outbox";
+    // A database URL names no folder to put the outbox beside: it goes in the working folder.
+    if (outboxPath.empty())
+        outboxPath = dbPath.rfind("postgres", 0) == 0 ? std::string("slot-server.outbox") : dbPath + ".outbox";
     if (publicUrl.empty() && boundPort > 0) publicUrl = "http://" + listen + ":" + std::to_string(port);
     if (updateUrl.empty() && !publicUrl.empty()) updateUrl = publicUrl + "/";
 }

@@ -11,7 +11,10 @@ namespace slotserver {
 struct ServerConfig {
     std::string listen = "127.0.0.1";
     int port = 8080;
+    // A SQLite file, or a PostgreSQL connection URL (postgresql://…).
     std::string dbPath = "slot-server.db";
+    int dbConnections = 16;     // PostgreSQL: connections each process keeps
+    double dbWaitSeconds = 10;  // PostgreSQL: how long a start waits for the database to answer
     std::string contentDir = "content/server";
     std::string packageDir;  // empty: contentDir + "/../package"
     std::string publicUrl;   // empty: "http://" + listen + ":" + port

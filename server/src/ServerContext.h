@@ -46,8 +46,7 @@ struct ServerContext {
     // body(Database&) with a leased connection, outside any transaction.
     template <class Body>
     auto withDatabase(Body&& body) {
-        Storage::Lease lease = storage->acquire();
-        return body(lease.db());
+        return storage->withLease(std::forward<Body>(body));
     }
 
     // body(Database&, Transaction&) inside one transaction, rolled back unless

@@ -40,9 +40,16 @@ class Storage {
     // `error` set (never holding a password) when that fails.
     static std::unique_ptr<Storage> open(const ServerConfig& config, std::string& error);
     static bool isPostgresUrl(const std::string& where);
+    // `where` fit for a log: a URL's password (user:PASSWORD@, password=…) blanked out.
+    static std::string describe(const std::string& where);
 
     // Waits for a free connection; throws DatabaseError when none can be had.
     virtual Lease acquire() = 0;
+    template <class Body>
+    auto withLease(Body&& body) {
+        Lease lease = acquire();
+        return body(lease.db());
+    }
     // True when a request's work waits on the network (it then belongs on a
     // worker thread, not on the thread that reads connections).
     virtual bool remote() const = 0;

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <filesystem>
 
+#include "server/src/ServerConfig.h"
 #include "server/src/SqliteDatabase.h"
+#include "server/src/Storage.h"
 #include "server/src/Transaction.h"
+#include "tests/server/ServerTestHarness.h"
 
 TEST(Database, TheLogIsCheckpointedWhileWritersKeepWriting) {
     char pattern[] = "/tmp/slot-server-wal-XXXXXX";
@@ -50,7 +53,8 @@ TEST(Database, GuestsOfAnOlderDatabaseGetPublicNames) {
             "DROP INDEX players_public_name; ALTER TABLE players DROP COLUMN public_name; "
             "ALTER TABLE players DROP COLUMN claim_evidence; "
             "INSERT INTO players(name, password_hash, type, created_at, coins_cents, chips, last_bonus_at) "
-            "VALUES('alice', 'h', 1, 0, 0, 0, 0), ('device-0001', 'h', 2, 0, 0, 0, 0); PRAGMA user_version=1");
+            "VALUES('alice', 'h', 1, 0, 0, 0, 0), ('device-0001', 'h', 2, 0, 0, 0, 0); PRAGMA "
+            "user_version=1");
     }
     slotserver::SqliteDatabase db;
     ASSERT_TRUE(db.open(dir + "/game.db", false, error)) << error;
@@ -63,5 +67,42 @@ TEST(Database, GuestsOfAnOlderDatabaseGetPublicNames) {
         EXPECT_EQ(st.text(1).size(), 12u);
     }
     db.close();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Storage, ASchemaNewerThanTheServerIsRefused) {
+    ServerTestHarness h;
+    slotserver::ServerConfig config;
+    std::filesystem::create_directory(h.dir() + "/newer");
+    config.dbPath = h.freshDatabase(h.dir() + "/newer");
+    std::string error;
+    {
+        std::unique_ptr<slotserver::Storage> storage = slotserver::Storage::open(config, error);
+        ASSERT_TRUE(storage) << error;
+        storage->withLease([](slotserver::Database& db) {
+            db.exec(ServerTestHarness::postgresUrl().empty() ? "PRAGMA user_version=99"
+                                                             : "UPDATE slot_schema SET version = 99");
+        });
+    }
+    EXPECT_FALSE(slotserver::Storage::open(config, error));
+    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+TEST(Storage, ADatabaseThatDoesNotAnswerFailsTheStartInTimeAndNamesNoPassword) {
+    char pattern[] = "/tmp/slot-server-nopg-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    slotserver::ServerConfig config;
+    config.dbWaitSeconds = 1;
+    for (const std::string& url : {"postgresql://slot:hunter2secret@/slot?host=" + dir,
+                                   "postgresql:///slot?host=" + dir + "&password=hunter2secret"}) {
+        config.dbPath = url;
+        std::string error;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(slotserver::Storage::open(config, error));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+        EXPECT_EQ(slotserver::Storage::describe(url).find("hunter2"), std::string::npos);
+    }
     std::filesystem::remove_all(dir);
 }

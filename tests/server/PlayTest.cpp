@@ -136,6 +136,37 @@ TEST(SpinReport, ConcurrentSpinsOfOnePlayerNeverInterleave) {
     EXPECT_EQ(info["user_experence"].asString(), std::to_string(8 * 25 * 9));
 }
 
+TEST(SpinReport, SpinsOfOnePlayerSentToTwoServersAtOnceTakeExactlyWhatTheBalanceFunds) {
+    // Two servers over one database, as two processes behind a balancer: a
+    // session made on one is good on the other, and the player's row lock keeps
+    // their spins from interleaving. 90 coins fund ten spins of 9 (and reach no level-up).
+    auto tune = [](slotserver::ServerConfig& c) { c.startCoins = 90; };
+    ServerTestHarness a(tune);
+    const std::string db = a.server().context().config.dbPath;
+    ServerTestHarness b([&](slotserver::ServerConfig& c) {
+        tune(c);
+        c.dbPath = db;
+    });
+    std::string token = a.registerAccount("alice", "secret_1");
+    std::atomic<int> accepted{0}, poor{0}, other{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 50; ++i) {
+        threads.emplace_back([&, i] {
+            const std::string result = (i % 2 ? a : b).post("gameprocess_.php", spin(0, 9, 9, 1), token).result();
+            (result == "2" ? accepted : result == "5" ? poor : other) += 1;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(accepted.load(), 10);
+    EXPECT_EQ(poor.load(), 40);
+    EXPECT_EQ(other.load(), 0);
+    for (ServerTestHarness* h : {&a, &b}) {
+        Json::Value info = h->record(token);
+        EXPECT_EQ(info["user_totalMoney"].asString(), "0");
+        EXPECT_EQ(info["user_experence"].asString(), "90");
+    }
+}
+
 TEST(ProfileUpdate, CreditsNeedAnEventTheServerSaw) {
     ServerTestHarness h;
     std::string token = h.registerAccount("alice", "secret_1");

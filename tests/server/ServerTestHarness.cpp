@@ -7,14 +7,57 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <libpq-fe.h>
+
+#include <fstream>
+
 #include "server/src/SessionStore.h"
+
+namespace {
+// One statement on the run's server, outside any database a test uses.
+void adminExec(const std::string& sql) {
+    PGconn* conn = PQconnectdb(ServerTestHarness::postgresUrl().c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        ADD_FAILURE() << PQerrorMessage(conn);
+    } else {
+        PGresult* r = PQexec(conn, sql.c_str());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) ADD_FAILURE() << sql << ": " << PQresultErrorMessage(r);
+        PQclear(r);
+    }
+    PQfinish(conn);
+}
+}  // namespace
+
+std::string ServerTestHarness::postgresUrl() {
+    const char* file = std::getenv("SLOT_TEST_POSTGRES");
+    if (!file || !*file) return std::string();
+    std::ifstream in(file);
+    std::string url;
+    std::getline(in, url);
+    if (url.empty()) ADD_FAILURE() << "SLOT_TEST_POSTGRES names " << file << ", which holds no URL";
+    return url;
+}
+
+std::string ServerTestHarness::freshDatabase(const std::string& dir) {
+    const std::string admin = postgresUrl();
+    if (admin.empty()) return dir + "/game.db";
+    static std::atomic<int> serial{0};
+    const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(serial++);
+    adminExec("CREATE DATABASE " + name);
+    postgresDatabases_.push_back(name);
+    // The admin URL names the database "slot"; the fresh one takes its place.
+    const size_t at = admin.find("/slot?");
+    return admin.substr(0, at) + "/" + name + admin.substr(at + 5);
+}
 
 ServerTestHarness::ServerTestHarness(const std::function<void(slotserver::ServerConfig&)>& tune) {
     char pattern[] = "/tmp/slot-server-test-XXXXXX";
     dir_ = mkdtemp(pattern);
     slotserver::ServerConfig config;
     config.port = 0;
-    config.dbPath = dir_ + "/game.db";
+    config.dbPath = freshDatabase(dir_);
+    config.dbConnections = 4;
+    config.outboxPath = dir_ + "/outbox";
     config.contentDir = std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/content";
     config.packageDir = std::string(SLOT_SOURCE_DIR) + "/tests/server/fixtures/package";
     config.hashStrength = slotserver::PasswordHasher::Strength::Minimum;
@@ -45,6 +88,7 @@ ServerTestHarness::~ServerTestHarness() {
     server_->stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+    for (const std::string& name : postgresDatabases_) adminExec("DROP DATABASE IF EXISTS " + name);
     std::filesystem::remove_all(dir_);
 }
 

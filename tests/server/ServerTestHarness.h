@@ -24,6 +24,13 @@ class ServerTestHarness {
     };
 
     explicit ServerTestHarness(const std::function<void(slotserver::ServerConfig&)>& tune = nullptr);
+
+    // The run's PostgreSQL (SLOT_TEST_POSTGRES names the file holding its URL), or
+    // empty: the tests then run on SQLite.
+    static std::string postgresUrl();
+    // A new, empty database for a server: a PostgreSQL database on the run's
+    // server (dropped with the harness that made it), else a SQLite file in `dir`.
+    std::string freshDatabase(const std::string& dir);
     ~ServerTestHarness();
 
     // POST to base + path with a form body; `cookie` is the session token.
@@ -44,6 +51,7 @@ class ServerTestHarness {
 
   private:
     std::string dir_;
+    std::vector<std::string> postgresDatabases_;
     int port_ = 0;
     std::atomic<double> offset_{0};
     std::unique_ptr<slotserver::GameServer> server_;

@@ -90,12 +90,15 @@ TEST(Transport, TheDatabaseIsCreatedOnceAndKeptAcrossRestarts) {
     }
     char pattern[] = "/tmp/slot-server-db-XXXXXX";
     std::string keep = mkdtemp(pattern);
-    std::string db = keep + "/game.db";
+    ServerTestHarness owner;  // keeps a PostgreSQL database across both servers
+    std::string db = owner.freshDatabase(keep);
     {
         ServerTestHarness first([&](slotserver::ServerConfig& c) { c.dbPath = db; });
         first.registerAccount("alice", "secret_1");
-        // Only the server's user reads the hashes and balances.
+        // Only the server's user reads the hashes and balances (a SQLite file; a
+        // PostgreSQL server keeps its own folder to itself).
         for (const std::string& file : {db, db + "-wal"}) {
+            if (!ServerTestHarness::postgresUrl().empty()) break;
             struct stat st {};
             ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
             EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
