@@ -50,6 +50,13 @@ bool AutoLogin::isWebAddress(const std::string& text) {
     return true;
 }
 
+AutoLogin::VersionReply AutoLogin::readVersionReply(const std::string& body, std::string& address) {
+    address = trimmed(body);
+    if (address.empty()) return VersionReply::Unusable;
+    if (body[0] == '1') return VersionReply::Current;
+    return VersionReply::NotCurrent;
+}
+
 void AutoLogin::AutoLoginInitinteface(UserLoginDelegate* listener) {
     listener_ = listener;
     sendCheck();
@@ -75,12 +82,16 @@ void AutoLogin::sendCheck() {
     ServerRequest::Handlers handlers;
     handlers.onFailure = [this](const engine::HttpResponse&) { checkFailed("the transfer failed"); };
     handlers.onReply = [this](const ServerRequest::Reply& reply) {
-        if (trimmed(reply.body).empty()) return checkFailed("the reply was empty");
-        if (reply.body[0] == '1') {
-            if (listener_ && getParent()) listener_->continueGameForVerfyVersion();
-            return;
+        std::string address;
+        switch (readVersionReply(reply.body, address)) {
+            case VersionReply::Unusable:
+                return checkFailed("the reply was empty");
+            case VersionReply::Current:
+                if (listener_ && getParent()) listener_->continueGameForVerfyVersion();
+                return;
+            case VersionReply::NotCurrent:
+                return showUpdateDialog(address);
         }
-        showUpdateDialog(trimmed(reply.body));
     };
     ServerRequest::send(this, options, std::move(handlers));
 }

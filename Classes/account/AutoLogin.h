@@ -37,6 +37,12 @@ class AutoLogin : public engine::Layer {
 
     static bool isWebAddress(const std::string& text);
 
+    // How a version reply reads: current (its first character is "1"), not
+    // current (`address` is the whole reply without surrounding blanks), or
+    // unusable (empty or only blanks: the same as a failed transfer).
+    enum class VersionReply { Current, NotCurrent, Unusable };
+    static VersionReply readVersionReply(const std::string& body, std::string& address);
+
     static constexpr const char* kPath = "/kestrel/SlotMachine/verfyversion.php";
     static constexpr const char* kAppId = "AndroidMarigold";
     // Clear of the waiting view's tag (3).

@@ -57,10 +57,12 @@ void ForgetPwdViewController::doneClicked() {
     ServerRequest::send(this, options, std::move(handlers));
 }
 
+bool ForgetPwdViewController::isPasswordSent(const Json::Value& value) {
+    return (value.isInt() && value.asInt() == 3) || (value.isDouble() && value.asDouble() == 3.0);
+}
+
 void ForgetPwdViewController::handleReply(const ServerRequest::Reply& reply) {
-    const Json::Value& value = reply.root;
-    bool sent = (value.isInt() && value.asInt() == 3) || (value.isDouble() && value.asDouble() == 3.0);
-    if (!sent) {
+    if (!isPasswordSent(reply.root)) {
         engine::messageBox(
             "Retrieve password failed\xEF\xBC\x8Cplease enter the correct account and e-mail information",
             "");

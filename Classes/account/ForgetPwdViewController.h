@@ -21,6 +21,8 @@ class ForgetPwdViewController : public AccountForm {
     engine::TextField* getNameField() const { return getField(0); }
     engine::TextField* getEmailField() const { return getField(1); }
     bool hasRetryLeft() const { return retry_; }
+    // Whether a reply says the new password was mailed: the bare number 3.
+    static bool isPasswordSent(const Json::Value& reply);
 
     static constexpr const char* kPath = "/kestrel/SlotMachine/email/pwdfindback.php";
     static constexpr int kMenuTag = 2;
