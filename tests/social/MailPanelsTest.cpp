@@ -242,6 +242,24 @@ TEST_F(MailPanelsTest, TwoPlayersMailGiftReadCollectReplyAndDelete) {
     EXPECT_EQ(loginSwitches_, 0);
 }
 
+TEST_F(MailPanelsTest, TheServerRefusesCoinsBelowItsLevelAndGiftsAboveTheBalance) {
+    startReferenceServer("");  // coin gifts from level 5, new accounts with 10000 coins
+    registerPlayer("bob");
+    registerPlayer("alice");
+    MessageSendGift* gift = MessageSendGift::create();
+    gift->init(&hub_, "bob");
+    scene_->addChild(gift, 5);
+    tapNode(gift->getCoinInput());
+    type("1");
+    type("\n");
+    tapNode(menuButton(gift->getBackground(), MessageSendGift::TagSendCoins));
+    tapNode(gift->getGrid()->getContainer()->getChildByTag(1)->getChildByTag(1));  // 77777 coins
+    EXPECT_EQ(messageTexts(), std::vector<std::string>({"Level is not enough / Marigold Server",
+                                                        "Gold is not enough / Marigold Server"}));
+    EXPECT_TRUE(hub_.calls.empty()) << "the form stays open";
+    EXPECT_EQ(serverCoins(), "10000");
+}
+
 TEST_F(MailPanelsTest, AFriendRequestIsAcceptedFromTheMailbox) {
     startReferenceServer();
     registerPlayer("bob");
