@@ -78,6 +78,7 @@ void Message::startDownLoadMessage(int trigger) {
     gift_->removeAllObjects();
     pendingNormal_ = Json::Value(Json::arrayValue);
     notRead_ = 0;
+    ++download_;
     requestList(trigger == 1 ? kCountKind : trigger == 3 ? kGiftKind : kNormalKind);
 }
 
@@ -93,10 +94,18 @@ void Message::requestList(const char* kind) {
     options.waitingParent = this;
     options.waitingView = &waitingView_;
     ServerRequest::Handlers handlers;
-    handlers.onFailure = [this](const engine::HttpResponse&) { finish(0); };
+    // A download started again before this one ended replaces it: its replies change nothing.
+    const unsigned mine = download_;
+    handlers.onFailure = [this, mine](const engine::HttpResponse&) {
+        if (mine == download_) finish(0);
+    };
     // A reply that is not JSON shows nothing, but the hub still hears the download ended.
-    handlers.onUnreadable = [this] { finish(0); };
-    handlers.onReply = [this](const ServerRequest::Reply& reply) { handleReply(reply.root, reply.result); };
+    handlers.onUnreadable = [this, mine] {
+        if (mine == download_) finish(0);
+    };
+    handlers.onReply = [this, mine](const ServerRequest::Reply& reply) {
+        if (mine == download_) handleReply(reply.root, reply.result);
+    };
     ServerRequest::send(this, options, std::move(handlers));
 }
 

@@ -22,7 +22,8 @@ class MessageInfo;
 // startDownLoadMessage(trigger): 1 asks only for the server's unread count
 // (both lists stay empty), 3 only for the gift list, anything else for the
 // mail list and then the gift list. Every download empties both lists first
-// and ends with exactly one calledWhenMessageDownLoadFinished. The list kind
+// and ends with exactly one calledWhenMessageDownLoadFinished; a download
+// started while another runs replaces it (the earlier one reports nothing). The list kind
 // asked for is kept in the settings under "PostType", and the reply handler
 // reads it back to know what it received.
 //
@@ -81,4 +82,6 @@ class Message : public engine::Layer {
     // The mail list's elements, kept until the gift list arrives and both become messages.
     Json::Value pendingNormal_{Json::arrayValue};
     int notRead_ = 0;
+    // Counts the downloads started; only the latest one's replies are read.
+    unsigned download_ = 0;
 };

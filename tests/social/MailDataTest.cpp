@@ -72,6 +72,15 @@ TEST_F(MailDataTest, TriggersAskForTheirListsAndCountUnreadAsTheFlagSays) {
     EXPECT_FALSE(static_cast<MessageInfo*>(m->getNormalArray()->objectAtIndex(2))->isNotRead());
     EXPECT_FALSE(waiting(m));
 
+    // Started again before the first ended: one report, no message twice.
+    finished_.clear();
+    m->startDownLoadMessage(2);
+    m->startDownLoadMessage(2);
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(finished_, std::vector<int>({3}));
+    EXPECT_EQ(m->getNormalArray()->count(), 3u);
+    EXPECT_EQ(m->getGiftArray()->count(), 2u);
+
     m->startDownLoadMessage(3);  // gifts only: the mail list stays empty
     ASSERT_TRUE(quiet());
     EXPECT_EQ(finished_.back(), 1);
@@ -88,7 +97,7 @@ TEST_F(MailDataTest, TriggersAskForTheirListsAndCountUnreadAsTheFlagSays) {
     const std::string n = "MessageListType=MessageListType_Normal&FromNumber=0&Count=500";
     const std::string g = "MessageListType=MessageListType_Gift&FromNumber=0&Count=500";
     const std::string c = "MessageListType=MessageListType_Count&FromNumber=0&Count=500";
-    EXPECT_EQ(bodies, std::vector<std::string>({n, g, g, c}));
+    EXPECT_EQ(bodies, std::vector<std::string>({n, g, n, n, g, g, c}));
     EXPECT_EQ(engine::UserDefault::shared().getStringForKey(Message::kPostTypeKey, ""),
               "MessageListType_Count");
     EXPECT_TRUE(h_.logContains("17------msgNum"));
