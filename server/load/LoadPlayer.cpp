@@ -1,5 +1,6 @@
 #include "server/load/LoadPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -24,6 +25,15 @@ LoadPlayer::LoadPlayer(const LoadOptions& options, const SlotMachineModel& machi
     latencies_.reserve(1 << 16);
 }
 
+std::atomic<int> LoadPlayer::phase{0};
+std::atomic<long long> LoadPlayer::phaseRequests[LoadPlayer::maxPhases];
+std::atomic<long long> LoadPlayer::phaseFailures[LoadPlayer::maxPhases];
+
+void LoadPlayer::failed() {
+    ++failures_;
+    phaseFailures[std::min(phase.load(), maxPhases - 1)] += 1;
+}
+
 unsigned LoadPlayer::next() {
     rng_ ^= rng_ << 13;
     rng_ ^= rng_ >> 17;
@@ -44,6 +54,7 @@ LoadPlayer::Reply LoadPlayer::post(const std::string& path, const std::string& b
                             "application/x-www-form-urlencoded");
     auto ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++requests_;
+    phaseRequests[std::min(phase.load(), maxPhases - 1)] += 1;
     Reply reply;
     if (!res) {
         lastError_ = httplib::to_string(res.error());
@@ -125,7 +136,7 @@ void LoadPlayer::run(std::chrono::steady_clock::time_point deadline, const std::
         if (pending_ || ++n % options_.updateEvery == 0) {
             Reply r = post("updateuserinfo_.php", pending_ ? "" : "user_signature=load", !pending_, sent);
             if (!r.ok || r.json["result"].asString() != "2") {
-                ++failures_;
+                failed();
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 continue;
             }
@@ -148,7 +159,7 @@ void LoadPlayer::run(std::chrono::steady_clock::time_point deadline, const std::
         long long delta = std::llround(win * 100.0) - std::llround(spend * 100.0);
         Reply r = post("gameprocess_.php", body, true, sent);
         if (!r.ok) {
-            ++failures_;
+            failed();
             pending_ = true;
             pendingDeltaCents_ = delta;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

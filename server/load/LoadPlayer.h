@@ -24,6 +24,12 @@ class LoadPlayer {
     // Fetches the final record and compares it; true when it matches.
     bool finish();
 
+    // The run's phases: SIGUSR1 to slot-load starts the next one (a script
+    // marking a fault), and the report counts requests and failures per phase.
+    static constexpr int maxPhases = 16;
+    static std::atomic<int> phase;
+    static std::atomic<long long> phaseRequests[maxPhases], phaseFailures[maxPhases];
+
     long long requests() const { return requests_; }
     long long spins() const { return spins_; }
     long long failures() const { return failures_; }
@@ -58,6 +64,8 @@ class LoadPlayer {
     // A spin whose reply never came: applied or not, the next record tells.
     bool pending_ = false;
     long long pendingDeltaCents_ = 0, pendingExp_ = 0;
+    void failed();
+
     long long requests_ = 0, spins_ = 0, failures_ = 0, inDoubt_ = 0, unexpected_ = 0;
     std::vector<float> latencies_;
 };

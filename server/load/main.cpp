@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -51,6 +53,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A fault script marks each fault with SIGUSR1; a player's failures are counted in the phase they met.
+    struct sigaction next {};
+    next.sa_handler = [](int) {
+        if (LoadPlayer::phase.load() < LoadPlayer::maxPhases - 1) LoadPlayer::phase.fetch_add(1);
+    };
+    sigemptyset(&next.sa_mask);
+    next.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &next, nullptr);
+    std::printf("load running\n");
+    std::fflush(stdout);
+
     std::atomic<bool> stop{false};
     auto start = std::chrono::steady_clock::now();
     auto deadline = start + std::chrono::seconds(options.seconds);
@@ -94,6 +107,9 @@ int main(int argc, char** argv) {
                 latencies.empty() ? 0.0f : latencies.back());
     std::printf("transport failures: %lld, unacknowledged spins resolved: %lld, unexpected replies: %lld\n",
                 failures, inDoubt, unexpected);
+    for (int k = 0; k <= LoadPlayer::phase.load() && LoadPlayer::phase.load() > 0; ++k)
+        std::printf("phase %d: %lld requests, %lld failed\n", k, LoadPlayer::phaseRequests[k].load(),
+                    LoadPlayer::phaseFailures[k].load());
     std::printf("mismatches: %d\n", mismatches);
     return mismatches == 0 ? 0 : 1;
 }

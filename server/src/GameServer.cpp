@@ -150,6 +150,12 @@ HttpFront::Response GameServer::dispatch(const HttpFront::Request& request) {
             service.token = SessionStore::tokenFromCookieHeader(request.header("cookie"));
             service.args = FormBody::parse(request.query).get("args");
             service.peer = request.peer;
+            // Behind a balancer every connection comes from the balancer: the
+            // address it names is the client's, and only the balancer is believed.
+            const std::string forwarded = request.header("x-real-ip");
+            if (!ctx_->config.trustedProxy.empty() && request.peer == ctx_->config.trustedProxy &&
+                !forwarded.empty() && forwarded.size() <= 64)
+                service.peer = forwarded;
             r = route->second(service);
         } catch (const std::exception& e) {
             // Storage trouble: the device treats a non-200 as a failed

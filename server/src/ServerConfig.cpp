@@ -11,7 +11,7 @@ namespace slotserver {
 
 std::string ServerConfig::usage() {
     return "usage: slot-server [--listen ADDR] [--port P] [--db FILE|postgresql://...] [--content DIR] [--package DIR]\n"
-           "                   [--db-connections N] [--db-wait S]\n"
+           "                   [--db-connections N] [--db-wait S] [--trusted-proxy ADDR]\n"
            "                   [--public-url URL] [--outbox FILE] [--session-hours H] [--sync normal|full]\n"
            "                   [--hash-strength interactive|moderate|minimum] [--threads N]\n"
            "                   [--max-connections N] [--connections-per-peer N] [--idle-seconds S]\n"
@@ -71,6 +71,8 @@ bool ServerConfig::parse(int argc, char** argv, std::string& error) {
             publicUrl = value;
         else if (opt == "--outbox")
             outboxPath = value;
+        else if (opt == "--trusted-proxy")
+            trustedProxy = value;
         else if (opt == "--clock-offset-file")
             clockOffsetFile = value;
         else if (opt == "--session-hours") {

@@ -23,6 +23,8 @@ struct ServerConfig {
     // Testing timed rewards: a file holding how many seconds the server's clock
     // runs ahead of the system clock, read afresh whenever the time is taken.
     std::string clockOffsetFile;
+    // The balancer in front (--trusted-proxy ADDR): its X-Real-IP names the client.
+    std::string trustedProxy;
     PasswordHasher::Strength hashStrength = PasswordHasher::Strength::Interactive;
     bool fullSync = false;
     // Worker threads that run requests (connections are waited on by the front's own two).

@@ -62,3 +62,22 @@ TEST(LoginThrottle, TheServerAnswersTenUntilTheDelayHasPassed) {
     EXPECT_EQ(h.post("login.php", "username=alice&password=secret_1").result(), "4");
     EXPECT_EQ(h.post("login.php", "username=alice&password=wrong_1").result(), "2") << "the success forgot the name";
 }
+
+TEST(LoginThrottle, BehindTheTrustedBalancerTheForwardedAddressIsCounted) {
+    // Sixty failures from one address refuse it; only the configured balancer names other addresses.
+    for (bool trusted : {true, false}) {
+        ServerTestHarness h([&](slotserver::ServerConfig& c) {
+            if (trusted) c.trustedProxy = "127.0.0.1";
+        });
+        auto login = [&](const std::string& name, const std::string& address) {
+            httplib::Client client("127.0.0.1", h.port());
+            auto res = client.Post((std::string(slotserver::GameServer::base) + "login.php").c_str(),
+                                   httplib::Headers{{"X-Real-IP", address}}, "username=" + name + "&password=pw_1",
+                                   "application/x-www-form-urlencoded");
+            return res ? res->body : std::string();
+        };
+        for (int i = 0; i < 60; ++i) login("nobody" + std::to_string(i), "10.0.0.1");
+        EXPECT_NE(login("somebody", "10.0.0.1").find("\"10\""), std::string::npos) << trusted;
+        EXPECT_EQ(login("somebody", "10.0.0.2").find("\"10\"") == std::string::npos, trusted) << trusted;
+    }
+}
