@@ -12,7 +12,6 @@
 #include "GameEntry.h"
 #include "PlayMachine.h"
 #include "ScriptRunner.h"
-#include "engine/2d/Scene.h"
 #include "engine/audio/SdlSoundPlayer.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -209,13 +208,9 @@ int main(int argc, char** argv) {
     director->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ShowAll);
     director->setContentScaleFactor(2.0f);
     std::unique_ptr<engine::Application> app(createGameApplication());
-    if (app) {
-        if (!app->applicationDidFinishLaunching()) {
-            std::fprintf(stderr, "slotgame: the game refused to launch\n");
-            return 1;
-        }
-    } else {
-        director->runWithScene(engine::Scene::create());
+    if (!app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "slotgame: the game refused to launch\n");
+        return 1;
     }
     if (o.playMachine > 0) PlayMachine::start(o.playMachine, o.user, o.password);
     engine::Size design = director->getDesignResolutionSize();

@@ -120,10 +120,6 @@ void PhoneRuntime::init(int width, int height) {
         }
         JniEntry::setContextRebuildHandler(&PhoneRuntime::rebuild);
         r.app = createGameApplication();
-        if (!r.app) {
-            engine::logWarning("host: the game has no application object");
-            return;
-        }
         r.app->applicationDidFinishLaunching();
         // The design size and scale are the game's, known once it launched.
         pickRenderer(width, height);
