@@ -227,26 +227,18 @@ void UserInterfaceController::touchForStartPlay() {
 }
 
 void UserInterfaceController::startPlay() {
-    engine::log("UserInterfaceController: start play, buttons off");
     disabeUIBTN(true);
-    engine::log("UserInterfaceController: win reset");
     _IPData->resetWins();
-    engine::log("UserInterfaceController: startTurn");
     if (delegate) delegate->startTurn();
-    engine::log("UserInterfaceController: %d lines in play", _IPData->getLines());
     _LRData->addLinesRules(_IPData->getLines());
-    engine::log("UserInterfaceController: payline drawings reset");
     _LLayer->resetLinesSelectedIndex();
-    engine::log("UserInterfaceController: spinning");
     spinning = true;
     winLinesEnabled = false;
     upgradePending = false;
     upgradeLevel = 0;
     upgradeReward = 0;
     _LLayer->LinesLayerIsTouchEnabled(false);
-    engine::log("UserInterfaceController: background music");
     MusicManager::playBgMusic(MusicManager::soundForKey(doublesActive ? "MUSIC_BG_DOUBLE" : "MUSIC_BG"));
-    engine::log("UserInterfaceController: handleValidReuslt");
     if (delegate) delegate->handleValidReuslt();
 }
 
@@ -324,15 +316,11 @@ void UserInterfaceController::showAllLinesOver() {
 // --- end of a spin and its presentation
 
 void UserInterfaceController::turnFinished() {
-    winLinesEnabled = true;
-    disabeUIBTN(false);
-    spinning = false;
-    _LLayer->LinesLayerIsTouchEnabled(true);
-    MusicManager::stopBgMusic();
-    if (!playEnabled) disabeUIBTN(true);
+    turnFinishedDouble();
     if (upgradePending) askForUpgradeTip();
 }
 
+// A pending level-up keeps the buttons off: its panel follows the doubles-reel panel.
 void UserInterfaceController::turnFinishedDouble() {
     winLinesEnabled = true;
     disabeUIBTN(false);
@@ -556,9 +544,9 @@ void UserInterfaceController::calledWhenGuestRegisterSuccessAndLoginSuccess() {
     if (PlayerData* data = PlayerData::sharePlayerData()) data->logoutForCurUser();
 }
 
+// Registered but not signed in: the player signs in again from the login scene either way.
 void UserInterfaceController::calledWhenGuestRegisterSuccessAndLoginFailed() {
-    disabeUIBTN(false);
-    if (PlayerData* data = PlayerData::sharePlayerData()) data->logoutForCurUser();
+    calledWhenGuestRegisterSuccessAndLoginSuccess();
 }
 
 void UserInterfaceController::refreshShowWhenShopChanged() {

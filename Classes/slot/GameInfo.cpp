@@ -548,9 +548,7 @@ void GameInfo::UpdataInfo(const char* image) {
 // --- panels
 
 void GameInfo::replaceMessageTip() {
-    removeChildByTag(TagMessageTip, true);
-    messageTipLayer = MessageTip::create();
-    addChild(messageTipLayer, ZMessageTip, TagMessageTip);
+    openPanel(messageTipLayer, TagMessageTip, ZMessageTip);
 }
 
 void GameInfo::leaveUPMessageTip(MessageTipDelegate* delegate, int level, float reward) {
@@ -578,60 +576,37 @@ void GameInfo::doubleTimesMessageTip(MessageTipDelegate* delegate, int count) {
 }
 
 void GameInfo::exitMessageTip() {
-    removeChildByTag(TagMessageTip, true);
-    messageTipLayer = nullptr;
+    closePanel(messageTipLayer, TagMessageTip);
 }
 
 void GameInfo::enterWheelGame(WheelGameDelegate* delegate) {
-    removeChildByTag(TagWheel, true);
-    wheel = WheelGameLayer::create();
-    addChild(wheel, ZWheel, TagWheel);
-    wheel->WheelGameView(delegate);
+    openPanel(wheel, TagWheel, ZWheel)->WheelGameView(delegate);
 }
 
 void GameInfo::exitWheelGame() {
-    if (getChildByTag(TagWheel) || wheel) removeChildByTag(TagWheel, true);
-    wheel = nullptr;
+    closePanel(wheel, TagWheel);
 }
 
 void GameInfo::enterGameSetLayer(GameSetDelegate* delegate) {
-    removeChildByTag(TagGameSet, true);
-    settings = GameSetLayer::create();
-    addChild(settings, ZGameSet, TagGameSet);
-    settings->initWithDelegate(delegate);
+    openPanel(settings, TagGameSet, ZGameSet)->initWithDelegate(delegate);
 }
 
 void GameInfo::exitGameSetLayer() {
-    if (getChildByTag(TagGameSet) || settings) removeChildByTag(TagGameSet, true);
-    settings = nullptr;
+    closePanel(settings, TagGameSet);
 }
 
 void GameInfo::enterGuestRegisterView(GuestRegisterViewDelegate* delegate) {
-    removeChildByTag(TagGuestRegister, true);
-    guestRegister = GuestRegisterView::create();
-    addChild(guestRegister, ZGuestRegister, TagGuestRegister);
-    guestRegister->ViewinitInterface(delegate);
+    openPanel(guestRegister, TagGuestRegister, ZGuestRegister)->ViewinitInterface(delegate);
 }
 
 void GameInfo::exitGuestRegisterView() {
-    if (getChildByTag(TagGuestRegister) || guestRegister) removeChildByTag(TagGuestRegister, true);
-    guestRegister = nullptr;
+    closePanel(guestRegister, TagGuestRegister);
 }
 
 void GameInfo::enterShopLayer(ShopLayerDeleaget* delegate) {
-    if (Node* old = getChildByTag(TagShop)) {
-        old->removeAllChildrenWithCleanup(true);
-        removeChild(old, true);
-    }
-    shop = ShopLayer::create();
-    addChild(shop, ZShop, TagShop);
-    shop->initWithDelegate(delegate, 1);
+    openPanel(shop, TagShop, ZShop)->initWithDelegate(delegate, 1);
 }
 
 void GameInfo::exitShopLayer() {
-    if (Node* old = getChildByTag(TagShop)) {
-        old->removeAllChildrenWithCleanup(true);
-        removeChild(old, true);
-    }
-    shop = nullptr;
+    closePanel(shop, TagShop);
 }

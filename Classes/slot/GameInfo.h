@@ -96,7 +96,6 @@ class GameInfo : public engine::Layer, public GameInfoDelegate {
     void exitWheelGame() override;
     void enterGameSetLayer(GameSetDelegate* delegate) override;
     void exitGameSetLayer() override;
-    void willExitSmallGame() override {}
     void exitSmallGame() override;
     void enterGuestRegisterView(GuestRegisterViewDelegate* delegate) override;
     void exitGuestRegisterView() override;
@@ -136,6 +135,20 @@ class GameInfo : public engine::Layer, public GameInfoDelegate {
     void doubleHandleTimer();
     void UpdataInfo(const char* image);
     void replaceMessageTip();
+    // The panels over the reels (store, wheel, settings, guest form, message
+    // panel): one of each kind at a time, opened afresh under its own tag.
+    template <class Panel>
+    Panel* openPanel(Panel*& held, int tag, int z) {
+        closePanel(held, tag);
+        held = Panel::create();
+        addChild(held, z, tag);
+        return held;
+    }
+    template <class Panel>
+    void closePanel(Panel*& held, int tag) {
+        removeChildByTag(tag, true);
+        held = nullptr;
+    }
     // The player's count of the booster of `type` (0, 3, 5 or 10).
     int boosterCount(int type) const;
 

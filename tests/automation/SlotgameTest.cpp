@@ -108,7 +108,7 @@ TEST_F(SlotgameTest, ScriptPressesSpinByPathOnTwoMachines) {
         EXPECT_NE(err.find("play-machine: signed in, opening machine " + std::to_string(machine)),
                   std::string::npos)
             << err;
-        for (const char* debug : {"response code: 200", "host: stake", "UserInterfaceController: spinning"}) {
+        for (const char* debug : {"response code: 200", "host: stake", "GameInfo::init"}) {
             EXPECT_EQ((out + err).find(debug), std::string::npos) << debug;
             EXPECT_NE(logFile.find(std::string(" D ") + debug), std::string::npos) << debug;
         }
