@@ -71,6 +71,17 @@ class ReelGenerator {
     int flatSymbolAt(int index) const { return flat_[index]; }
     uint32_t firstReelReachable() const { return firstMask_; }
     uint32_t flatReachable() const { return flatMask_; }
+    // The special symbol draw `index` picks (0: none).
+    int pickAt(int index) const { return pick_[index]; }
+    // Acceptance draws (u mod 100) below this accept picked symbol `symbol` on
+    // reel `reel`: 0 for an ordinary symbol and for one barred from the reel.
+    int acceptedBelow(int symbol, int reel) const {
+        const bool barred = (reel == 1 || reel == 5) && restricted_[symbol];
+        return isSpecial(symbol) && reel >= 1 && reel <= 5 && !barred ? acceptBelow_[symbol][reel] : 0;
+    }
+    // Repeat draws below this repeat reel - 1's symbol on reel `reel` (2 ... 5).
+    int repeatedBelow(int reel) const { return reel >= 2 && reel <= 5 ? repeatBelow_[reel] : 0; }
+    static int fallbackFor(uint32_t mask) { return fallback(mask); }
 
     // Reel 1's ordinary symbol, different from those in `columnMask`.
     template <class Draw>

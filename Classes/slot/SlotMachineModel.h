@@ -160,11 +160,13 @@ class SlotMachineModel {
         evaluateSpecials(scatterCells, bonusCells, out);
     }
 
-  private:
     struct LineCells {
         uint8_t cell[5];  // column * 3 + row
     };
+    // The active paylines, in file order.
+    const std::vector<LineCells>& lines() const { return lineCells_; }
 
+  private:
     // The fifteen cells of a window as sets of cells per symbol. With SSE2 the
     // cells are packed into sixteen bytes once and a set is one compare.
     class CellSets {

@@ -1,12 +1,14 @@
 // slot-rtp: plays a machine's tables for many spins and reports what they pay.
 //
 //   slot-rtp --machine DIR [--spins N] [--lines L] [--bet B] [--threads T] [--seed S]
-//            [--probability FILE] [--json] [--quiet]
+//            [--probability FILE] [--exact] [--json] [--quiet]
 //
 // DIR holds the machine's "MapScore.plist", "LinesRules.plist", "InputRules.plist" and
 // "Probability.plist". Lines default to the largest line step (full lines), the bet
 // to "Bet_Init_Score", threads to the core count, the seed to a random one (printed,
 // so a run can be repeated). With a seed the figures are the same for any --threads.
+// --exact also works the base game's figures out from the tables (RtpExact) and
+// prints them beside the played ones.
 // Exit status: 0 done, 1 bad arguments, 2 tables that cannot be simulated (each
 // problem is printed naming its file and key).
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "RtpExact.h"
 #include "RtpMachine.h"
 #include "RtpSimulator.h"
 
@@ -34,12 +37,13 @@ struct Args {
     bool seeded = false;
     bool json = false;
     bool quiet = false;
+    bool exact = false;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: slot-rtp --machine DIR [--spins N] [--lines L] [--bet B] [--threads T] [--seed S]\n"
-                 "                [--probability FILE] [--json] [--quiet]\n");
+                 "                [--probability FILE] [--exact] [--json] [--quiet]\n");
 }
 
 bool parseUnsigned(const char* text, uint64_t& out) {
@@ -65,6 +69,8 @@ bool parse(int argc, char** argv, Args& args) {
             args.json = true;
         } else if (a == "--quiet") {
             args.quiet = true;
+        } else if (a == "--exact") {
+            args.exact = true;
         } else if (a == "--machine") {
             if (!value(v)) return false;
             args.machine.folder = v;
@@ -172,6 +178,59 @@ const char* bucketLabel(int i) {
     return labels[i];
 }
 
+// How many of the Monte-Carlo interval's half-widths the played figure lies from the exact one.
+double widthsOff(double played, double exact, double halfWidth) {
+    return halfWidth > 0 ? (played - exact) / halfWidth : 0.0;
+}
+
+void printExact(const RtpExact::Result& e, const Figures& f, const RtpSimulator::Tally& t,
+                const SlotMachineModel& model) {
+    if (!e.supported) {
+        std::printf("exact          not worked out: a payline leaves the left-to-right order\n");
+        return;
+    }
+    const double n = static_cast<double>(t.spins);
+    std::printf("exact          from the tables, %zu columns, %.2f s; beside each, the played figure\n", e.columns,
+                e.seconds);
+    std::printf("  line RTP     %.4f %%   played %.4f %% (%+.2f of its 95 %% half-width)\n", e.rtp * 100, f.rtp * 100,
+                widthsOff(f.rtp, e.rtp, f.halfWidth));
+    std::printf("  hit rate     %.4f %%   played %.4f %%   paying lines per spin %.4f, played %.4f\n",
+                e.hitRate * 100, f.hitRate * 100, e.paidLines, static_cast<double>(t.paidLines) / n);
+    std::printf("  free plays   1 in %.1f spins (%.4f %%)   played %.4f %%\n", 1.0 / e.freePlayRate,
+                e.freePlayRate * 100, f.freeRate * 100);
+    for (int c = 3; c < 16; ++c) {
+        if (e.freePlays[c] > 0)
+            std::printf("  %2d scatters  1 in %.1f spins   played %s\n", c, 1.0 / e.freePlays[c],
+                        oneIn(t.freePlays[c], t.spins).c_str());
+    }
+    std::printf("  line pays    %-26s %16s %10s %16s\n", "pays as", "per spin", "RTP share", "played");
+    const PayTable& pays = model.pays();
+    const double lines = static_cast<double>(model.activeLineCount());
+    for (int s = 0; s < 14; ++s) {
+        for (int r = 1; r <= 5; ++r) {
+            if (!(e.lineWins[s][r] > 0)) continue;
+            char label[32];
+            std::snprintf(label, sizeof label, "%s x%d", symbolName(s), r);
+            std::printf("    %-34s 1 in %11.1f %9.3f%% %16s\n", label, 1.0 / e.lineWins[s][r],
+                        100.0 * e.lineWins[s][r] * pays.lineMultiple(s, r) / lines,
+                        oneIn(t.lineWins[s][r], t.spins).c_str());
+        }
+    }
+    for (int lead = 1; lead <= 5; ++lead) {
+        if (!(e.wildWins[lead] > 0)) continue;
+        const std::string label = std::to_string(lead) + " leading wilds as " + symbolName(pays.wildSymbol(lead));
+        std::printf("    %-34s 1 in %11.1f %9.3f%% %16s\n", label.c_str(), 1.0 / e.wildWins[lead],
+                    100.0 * e.wildWins[lead] * pays.wildValue(lead) / lines, oneIn(t.wildWins[lead], t.spins).c_str());
+    }
+    std::printf("  bonus game   1 in %.1f spins (%.4f %%)   played %.4f %%\n", 1.0 / e.bonusRate, e.bonusRate * 100,
+                f.bonusRate * 100);
+    for (int c = 1; c < 16; ++c) {
+        if (e.bonuses[c] > 0)
+            std::printf("  %2d bonus     1 in %.1f spins   played %s\n", c, 1.0 / e.bonuses[c],
+                        oneIn(t.bonuses[c], t.spins).c_str());
+    }
+}
+
 void printText(const Args& args, const RtpMachine& machine, const RtpSimulator::Result& result) {
     const RtpSimulator::Tally& t = result.tally;
     const Figures f = figuresOf(t, machine.model());
@@ -213,7 +272,8 @@ void printText(const Args& args, const RtpMachine& machine, const RtpSimulator::
     std::printf("speed          %.0f spins/s (%.2f s)\n", n / result.seconds, result.seconds);
 }
 
-void printJson(const Args& args, const RtpMachine& machine, const RtpSimulator::Result& result) {
+void printJson(const Args& args, const RtpMachine& machine, const RtpSimulator::Result& result,
+               const RtpExact::Result* exact) {
     const RtpSimulator::Tally& t = result.tally;
     const Figures f = figuresOf(t, machine.model());
     std::string folder;
@@ -262,8 +322,46 @@ void printJson(const Args& args, const RtpMachine& machine, const RtpSimulator::
                     static_cast<unsigned long long>(t.spinWinBuckets[i]));
         sep = ", ";
     }
-    std::printf("},\n  \"seconds\": %.3f,\n  \"spins_per_second\": %.0f\n}\n", result.seconds,
+    std::printf("},\n  \"seconds\": %.3f,\n  \"spins_per_second\": %.0f", result.seconds,
                 static_cast<double>(t.spins) / result.seconds);
+    if (exact && exact->supported) {
+        const RtpExact::Result& e = *exact;
+        std::printf(",\n  \"exact\": {\"rtp\": %.12f, \"hit_rate\": %.12f, \"paying_lines_per_spin\": %.12f, "
+                    "\"free_play_rate\": %.12f, \"bonus_rate\": %.12f, \"free_play_by_scatters\": {",
+                    e.rtp, e.hitRate, e.paidLines, e.freePlayRate, e.bonusRate);
+        const char* comma = "";
+        for (int c = 0; c < 16; ++c) {
+            if (!(e.freePlays[c] > 0)) continue;
+            std::printf("%s\"%d\": %.12g", comma, c, e.freePlays[c]);
+            comma = ", ";
+        }
+        std::printf("}, \"bonus_by_symbols\": {");
+        comma = "";
+        for (int c = 0; c < 16; ++c) {
+            if (!(e.bonuses[c] > 0)) continue;
+            std::printf("%s\"%d\": %.12g", comma, c, e.bonuses[c]);
+            comma = ", ";
+        }
+        std::printf("}, \"line_pays_per_spin\": {");
+        comma = "";
+        for (int sym = 0; sym < 14; ++sym) {
+            for (int r = 1; r <= 5; ++r) {
+                if (!(e.lineWins[sym][r] > 0)) continue;
+                std::printf("%s\"%s x%d\": %.12g", comma, symbolName(sym), r, e.lineWins[sym][r]);
+                comma = ", ";
+            }
+        }
+        for (int lead = 1; lead <= 5; ++lead) {
+            if (!(e.wildWins[lead] > 0)) continue;
+            std::printf("%s\"%d leading wilds as %s\": %.12g", comma, lead,
+                        symbolName(machine.model().pays().wildSymbol(lead)), e.wildWins[lead]);
+            comma = ", ";
+        }
+        std::printf("}, \"seconds\": %.3f}", e.seconds);
+    } else if (exact) {
+        std::printf(",\n  \"exact\": null");
+    }
+    std::printf("\n}\n");
 }
 
 }  // namespace
@@ -309,10 +407,13 @@ int main(int argc, char** argv) {
         RtpSimulator::run(machine.model(), args.spins, args.threads, args.seed, progress);
     if (showProgress && terminal) std::fprintf(stderr, "\r%60s\r", "");
 
+    RtpExact::Result exact;
+    if (args.exact) exact = RtpExact::compute(machine.model());
     if (args.json) {
-        printJson(args, machine, result);
+        printJson(args, machine, result, args.exact ? &exact : nullptr);
     } else {
         printText(args, machine, result);
+        if (args.exact) printExact(exact, figuresOf(result.tally, machine.model()), result.tally, machine.model());
     }
     return 0;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "RtpExact.h"
 #include "RtpMachine.h"
 #include "RtpSimulator.h"
 
@@ -65,6 +68,49 @@ TEST(RtpSimulatorTest, SampleMachinesStayInTheirRanges) {
         EXPECT_LT(free / spins, 1.0 / 50);
         EXPECT_GT(bonus / spins, 1.0 / 400);
         EXPECT_LT(bonus / spins, 1.0 / 50);
+    }
+}
+
+// The figures worked out from the tables agree with played spins, figure by
+// figure, within five standard errors: machine 2 (wilds lead lines and pay as
+// the wild candidate) and machine 3 (the middle-reel bonus).
+TEST(RtpExactTest, AgreesWithPlayedSpinsFigureByFigure) {
+    for (const char* folder : {"server/MapResource_2", "server/MapResource_3"}) {
+        SCOPED_TRACE(folder);
+        RtpMachine machine = load(folder);
+        const RtpExact::Result exact = RtpExact::compute(machine.model());
+        ASSERT_TRUE(exact.supported);
+        EXPECT_EQ(exact.columns, 1716u);
+        const RtpSimulator::Tally t = RtpSimulator::run(machine.model(), 2000000, 4, 5, nullptr).tally;
+        const double n = static_cast<double>(t.spins);
+        const double mean = t.sumWin / n;
+        const double sd = std::sqrt(std::max(0.0, t.sumWinSquared / n - mean * mean));
+        EXPECT_NEAR(rtpOf(t, machine.model()), exact.rtp, 5 * sd / std::sqrt(n));
+        // A count of chance p in n spins: n p within five of its standard deviations.
+        auto expectCount = [n](uint64_t count, double p, const std::string& what) {
+            EXPECT_NEAR(static_cast<double>(count), n * p, 5 * std::sqrt(n * p * (1 - p)) + 1) << what;
+        };
+        expectCount(t.hits, exact.hitRate, "hits");
+        uint64_t free = 0, bonus = 0;
+        for (int c = 0; c < 16; ++c) {
+            expectCount(t.freePlays[c], exact.freePlays[c], "free plays, scatters " + std::to_string(c));
+            expectCount(t.bonuses[c], exact.bonuses[c], "bonus, symbols " + std::to_string(c));
+            free += t.freePlays[c];
+            bonus += t.bonuses[c];
+        }
+        expectCount(free, exact.freePlayRate, "free plays");
+        expectCount(bonus, exact.bonusRate, "bonus");
+        // Paying lines per spin can exceed one; as counts they are near Poisson.
+        auto expectLines = [n](uint64_t count, double perSpin, const std::string& what) {
+            EXPECT_NEAR(static_cast<double>(count), n * perSpin, 5 * std::sqrt(n * perSpin) + 1) << what;
+        };
+        expectLines(t.paidLines, exact.paidLines, "paying lines");
+        for (int s = 0; s < 14; ++s) {
+            for (int r = 0; r < 6; ++r)
+                expectLines(t.lineWins[s][r], exact.lineWins[s][r], "symbol " + std::to_string(s) + " x" + std::to_string(r));
+        }
+        for (int lead = 0; lead < 6; ++lead)
+            expectLines(t.wildWins[lead], exact.wildWins[lead], "leading wilds " + std::to_string(lead));
     }
 }
 
