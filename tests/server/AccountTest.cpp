@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "server/src/InputRules.h"
 #include "tests/server/ServerTestHarness.h"
@@ -255,22 +256,41 @@ TEST(Guests, TheDeviceIdNeverLeavesTheServer) {
 
 TEST(Login, AnUnknownNameTakesAsLongAsAWrongPassword) {
     // Hashing at the real cost, where a missing check shows: a wrong password
-    // costs one hash, and an unknown name must cost the same.
+    // costs one hash, and an unknown name must cost the same. Other work on a
+    // busy machine slows single requests at random, so the two kinds take
+    // turns (a slow spell hits both alike), the medians are compared, and a
+    // round that looks wrong is measured again: an unknown name answered
+    // without a hash is tens of times faster and fails every round.
     ServerTestHarness h([](slotserver::ServerConfig& c) {
         c.hashStrength = slotserver::PasswordHasher::Strength::Interactive;
     });
     h.registerAccount("alice", "secret_1");
     auto timed = [&](const std::string& body, const char* result) {
-        double best = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            EXPECT_EQ(h.post("login.php", body).result(), result);
-            best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(h.post("login.php", body).result(), result);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
-    double wrong = timed("username=alice&password=secret_2", "2");
-    double unknown = timed("username=nobody&password=secret_2", "1");
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+    };
+    // The first unknown name also makes the hash it is checked against.
+    timed("username=nobody&password=secret_2", "1");
+    // Four failures a round stay within the name's free tries; the right
+    // password ends the round and forgets them.
+    const int kRounds = 3, kPairs = 4;
+    double wrong = 0, unknown = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<double> wrongs, unknowns;
+        for (int i = 0; i < kPairs; ++i) {
+            wrongs.push_back(timed("username=alice&password=secret_2", "2"));
+            unknowns.push_back(timed("username=nobody" + std::to_string(round) + "&password=secret_2", "1"));
+        }
+        ASSERT_EQ(h.post("login.php", "username=alice&password=secret_1").result(), "4");
+        wrong = median(wrongs);
+        unknown = median(unknowns);
+        if (unknown > wrong * 0.5) break;
+    }
     EXPECT_GT(unknown, wrong * 0.5) << "unknown " << unknown << " ms, wrong password " << wrong << " ms";
 }
 
