@@ -329,21 +329,20 @@ void printJson(const Args& args, const RtpMachine& machine, const RtpSimulator::
         std::printf(",\n  \"exact\": {\"rtp\": %.12f, \"hit_rate\": %.12f, \"paying_lines_per_spin\": %.12f, "
                     "\"free_play_rate\": %.12f, \"bonus_rate\": %.12f, \"free_play_by_scatters\": {",
                     e.rtp, e.hitRate, e.paidLines, e.freePlayRate, e.bonusRate);
-        const char* comma = "";
-        for (int c = 0; c < 16; ++c) {
-            if (!(e.freePlays[c] > 0)) continue;
-            std::printf("%s\"%d\": %.12g", comma, c, e.freePlays[c]);
-            comma = ", ";
-        }
+        // {"count": chance, ...} for the counts that occur.
+        const auto byCount = [](const std::array<double, 16>& chances) {
+            const char* comma = "";
+            for (int c = 0; c < 16; ++c) {
+                if (!(chances[c] > 0)) continue;
+                std::printf("%s\"%d\": %.12g", comma, c, chances[c]);
+                comma = ", ";
+            }
+        };
+        byCount(e.freePlays);
         std::printf("}, \"bonus_by_symbols\": {");
-        comma = "";
-        for (int c = 0; c < 16; ++c) {
-            if (!(e.bonuses[c] > 0)) continue;
-            std::printf("%s\"%d\": %.12g", comma, c, e.bonuses[c]);
-            comma = ", ";
-        }
+        byCount(e.bonuses);
         std::printf("}, \"line_pays_per_spin\": {");
-        comma = "";
+        const char* comma = "";
         for (int sym = 0; sym < 14; ++sym) {
             for (int r = 1; r <= 5; ++r) {
                 if (!(e.lineWins[sym][r] > 0)) continue;
