@@ -40,8 +40,9 @@ void count(const SlotMachineModel::Spin& spin, double lines, RtpSimulator::Tally
         const double x = static_cast<double>(spin.lineMultiple) / lines;
         out.sumWin += x;
         out.sumWinSquared += x * x;
+        // The edges rise, so the bucket is 1 plus the edges above bucket 1 that x reaches.
         int bucket = 1;
-        while (bucket + 1 < 9 && x >= RtpSimulator::kBucketEdges[bucket + 1]) ++bucket;
+        for (int edge = 2; edge < 9; ++edge) bucket += x >= RtpSimulator::kBucketEdges[edge];
         ++out.spinWinBuckets[bucket];
     } else {
         ++out.spinWinBuckets[0];
