@@ -131,7 +131,9 @@ class SlotMachineModel {
         out.scatterCount = scatters;
         out.freePlay = scatters >= 3;
         const uint32_t bonusCells = sets.of(IconBonus);
-        if (bonusCells) evaluateBonus(bonusCells, out);
+        // Unconditionally: a window shows a bonus symbol often enough that the
+        // test would be a coin toss, and the rule itself rarely goes further.
+        evaluateBonus(bonusCells, out);
     }
 
     // The plain scan of every payline, for paylines the masks cannot describe
