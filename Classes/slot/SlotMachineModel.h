@@ -58,7 +58,8 @@ class SlotMachineModel {
     }
 
     // Evaluates `out.window` (already filled) into the rest of `out`.
-    void evaluate(Spin& out) const {
+    // Inlined where it is played, so a caller built for a wider instruction set evaluates with it too.
+    __attribute__((always_inline)) void evaluate(Spin& out) const {
         const int* cells = out.window[0].data();
         // Where each symbol stands: of(s) is the set of cells (bit 3 reel + row)
         // showing s, so one shift answers "which rows of this reel show s or a
