@@ -103,7 +103,8 @@ case "$cmd" in
     echo "$n" >"$dir/count"; echo "$*" >"$dir/server-options"
     [ -n "$port" ] || port=$(free_port)
     echo "http://127.0.0.1:$port" >"$dir/url"
-    bash "$here/postgres.sh" start "$dir/pg" >"$dir/db"
+    # SLOT_CLUSTER_PG_FAST=1 (measurements only): commits that do not wait for the disk.
+    bash "$here/postgres.sh" start "$dir/pg" ${SLOT_CLUSTER_PG_FAST:+--fast} >"$dir/db"
     for i in $(seq "$n"); do rm -f "$dir/server$i.port"; start_server "$i"; done
     write_nginx_conf "$n" "$port"
     nginx -c "$dir/nginx/nginx.conf" -p "$dir/nginx" >>"$dir/nginx/stdout.log" 2>&1 &
