@@ -29,7 +29,7 @@ case "$cmd" in
     as_owner "$bin/initdb" -D "$dir/data" -U slot -A trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
     listen="''"
-    [ -n "$port" ] && listen=127.0.0.1
+    [ -n "$port" ] && listen="'127.0.0.1'"
     {
       echo "unix_socket_directories = '$dir'"
       echo "listen_addresses = $listen"
