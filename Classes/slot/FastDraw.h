@@ -326,9 +326,9 @@ class FastDraw {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
     // mix() of eight states at once. The 128-bit product from four 32 x 32-bit
-    // ones: with s = a1 2^32 + a0 and t = b1 2^32 + b0, the middle column
-    // (a0 b0 >> 32) + low(a0 b1) + low(a1 b0) fits in 34 bits and carries into
-    // the high half.
+    // ones: with s = a1 2^32 + a0 and t = b1 2^32 + b0, a0 b1 plus the high
+    // half of a0 b0 cannot overflow, nor can a1 b0 plus that sum's low half;
+    // the two sums' high halves carry into a1 b1.
     __attribute__((target("avx512f,avx512bw,avx512dq"))) static __m512i mix8(__m512i s) {
         const __m512i t = _mm512_xor_si512(s, _mm512_set1_epi64(static_cast<long long>(0xE7037ED1A0B428DBull)));
         const __m512i sHigh = _mm512_srli_epi64(s, 32), tHigh = _mm512_srli_epi64(t, 32);
@@ -336,15 +336,12 @@ class FastDraw {
         const __m512i p01 = _mm512_mul_epu32(s, tHigh);
         const __m512i p10 = _mm512_mul_epu32(sHigh, t);
         const __m512i p11 = _mm512_mul_epu32(sHigh, tHigh);
-        const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFFll);
-        const __m512i middle =
-            _mm512_add_epi64(_mm512_add_epi64(_mm512_srli_epi64(p00, 32), _mm512_and_si512(p01, low32)),
-                             _mm512_and_si512(p10, low32));
-        const __m512i high = _mm512_add_epi64(
-            _mm512_add_epi64(p11, _mm512_srli_epi64(p01, 32)),
-            _mm512_add_epi64(_mm512_srli_epi64(p10, 32), _mm512_srli_epi64(middle, 32)));
-        // The low half: the middle column's low 32 bits over a0 b0's low 32 bits.
-        const __m512i low = _mm512_mask_blend_epi32(0x5555, _mm512_slli_epi64(middle, 32), p00);
+        const __m512i cross = _mm512_add_epi64(p01, _mm512_srli_epi64(p00, 32));
+        const __m512i cross2 = _mm512_add_epi64(p10, _mm512_and_si512(cross, _mm512_set1_epi64(0xFFFFFFFFll)));
+        const __m512i high = _mm512_add_epi64(_mm512_add_epi64(p11, _mm512_srli_epi64(cross, 32)),
+                                              _mm512_srli_epi64(cross2, 32));
+        // The low half: cross2's low 32 bits over a0 b0's low 32 bits.
+        const __m512i low = _mm512_mask_blend_epi32(0x5555, _mm512_slli_epi64(cross2, 32), p00);
         return _mm512_xor_si512(high, low);
     }
 
