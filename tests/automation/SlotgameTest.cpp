@@ -82,25 +82,31 @@ TEST_F(SlotgameTest, ScriptPressesSpinByPathOnTwoMachines) {
             run(script, err, "--server-url " + server.url() + " --play-machine " + std::to_string(machine)),
             0)
             << err;
-        auto spinItem = [&](const std::string& file) {
+        // The panel's node with `tag` and `kind` in a dump.
+        auto panelNode = [&](const std::string& file, const char* kind, int tag) {
             Json::Value root = readJson(prefix + file);
             const Json::Value* panel =
                 findNode(root, [](const Json::Value& n) { return n["class"] == "UserInterfaceLayer"; });
-            const Json::Value* item =
+            const Json::Value* node =
                 panel ? findNode(*panel,
-                                 [](const Json::Value& n) {
-                                     return n["class"] == "MenuItemSprite" && n["tag"] == 5;
-                                 })
+                                 [&](const Json::Value& n) { return n["class"] == kind && n["tag"] == tag; })
                       : nullptr;
-            return item ? *item : Json::Value();
+            return node ? *node : Json::Value();
         };
-        Json::Value idle = spinItem("idle.json"), spinning = spinItem("spinning.json"),
-                    after = spinItem("after.json");
+        Json::Value idle = panelNode("idle.json", "MenuItemSprite", 5),
+                    spinning = panelNode("spinning.json", "MenuItemSprite", 5),
+                    after = panelNode("after.json", "MenuItemSprite", 5);
         ASSERT_TRUE(idle.isObject());
         EXPECT_NE(idle["image"].asString().find("btn_spin"), std::string::npos) << idle["image"];
         EXPECT_TRUE(idle["enabled"].asBool());
         EXPECT_FALSE(spinning["enabled"].asBool());
-        EXPECT_TRUE(after["enabled"].asBool());
+        // The reels are the game's own draw: one that wins doubled spins (their count beside
+        // the panel goes up) keeps the buttons off until the player has seen the doubles' tip.
+        auto doubles = [&](const std::string& file) {
+            return std::atoi(panelNode(file, "Label", 15)["text"].asString().c_str());
+        };
+        const int before = doubles("idle.json"), won = doubles("after.json");
+        EXPECT_EQ(after["enabled"].asBool(), won <= before) << "doubled spins " << before << " -> " << won;
         // The console has the progress and no debug line; the log file has them all.
         std::string out, logFile;
         engine::FileUtils::readFile(dir_ + "out.txt", out);
