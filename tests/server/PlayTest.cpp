@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/server/ServerTestHarness.h"
@@ -346,4 +348,25 @@ TEST(Wheel, PrizesOverTimeAreHeldAgainstTheTablesOdds) {
     }
     EXPECT_GT(accepted, 3);
     EXPECT_LT(accepted, 20);
+}
+
+TEST(SpinReport, ConnectionsTheDatabaseDroppedAreMadeAgainBeforeTheNextSpin) {
+    if (ServerTestHarness::postgresUrl().empty()) GTEST_SKIP() << "a PostgreSQL connection";
+    ServerTestHarness h;
+    std::string token = h.registerAccount("alice", "secret_1");
+    ASSERT_EQ(h.post("gameprocess_.php", spin(0, 9, 9, 1), token).result(), "2");
+    // What a restarted database does to every connection it had.
+    const std::string url = h.server().context().config.dbPath;
+    const std::string name = url.substr(url.find(":///") + 4, url.find('?') - url.find(":///") - 4);
+    PGconn* admin = PQconnectdb(ServerTestHarness::postgresUrl().c_str());
+    PGresult* r = PQexec(admin, ("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '" +
+                                 name + "' AND pid <> pg_backend_pid()")
+                                    .c_str());
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+    EXPECT_GT(std::atoi(PQgetvalue(r, 0, 0)), 0);
+    PQclear(r);
+    PQfinish(admin);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(h.post("gameprocess_.php", spin(0, 9, 9, 1), token).result(), "2") << i;
+    Json::Value info = h.record(token);
+    EXPECT_EQ(info["user_totalMoney"].asString(), "9937");
 }
