@@ -306,10 +306,11 @@ class LinePlay {
                     if (stops[n] > 0 && advance(moved, n) != kMatched)
                         totals_.add(outcomes_.outcome(scan, k, n), scan.lead, chance * stops[n] * lines);
                 }
-                for (const Step& step : reels_[k][code]) {
+                const std::vector<Step>& steps = reels_[k][code];
+                const auto go = [&](const Step& step) {
                     const int n = kSymbols.at[step.next][row];
                     Scan moved = scan;
-                    if (advance(moved, n) != kMatched) continue;
+                    if (advance(moved, n) != kMatched) return;
                     const double p = chance * step.chance;
                     if (k == 4) {
                         totals_.add(outcomes_.outcome(moved, 5, -1), moved.lead, p * lines);
@@ -317,6 +318,15 @@ class LinePlay {
                         const int to = step.next * 84 + moved.reference * 6 + moved.lead;
                         if (next[to] == 0) live.push_back(to);
                         next[to] += p;
+                    }
+                };
+                if (scan.reference == IconWild) {
+                    for (const Step& step : steps) go(step);
+                } else {
+                    // Only the reference symbol and the wild carry a running scan on.
+                    const Grouped& groups = grouped(k, code, row);
+                    for (int n : {scan.reference, static_cast<int>(IconWild)}) {
+                        for (uint32_t g = groups.start[n]; g < groups.start[n + 1]; ++g) go(steps[groups.order[g]]);
                     }
                 }
             }
@@ -329,6 +339,28 @@ class LinePlay {
             }
             below(k + 1, rows, sub, after);
         }
+    }
+
+    // The steps after `code` on reel k by the symbol reel k + 1 shows on `row`:
+    // order[start[n] ... start[n + 1]) index the steps showing n.
+    struct Grouped {
+        std::vector<uint16_t> order;
+        uint32_t start[15] = {};
+    };
+    const Grouped& grouped(int k, int code, int row) {
+        std::vector<Grouped>& all = grouped_[k];
+        if (all.empty()) all.resize(static_cast<size_t>(kCodes) * 3);
+        Grouped& g = all[static_cast<size_t>(code) * 3 + row];
+        const std::vector<Step>& steps = reels_[k][code];
+        if (g.order.size() != steps.size()) {
+            uint32_t count[15] = {};
+            for (const Step& step : steps) ++count[kSymbols.at[step.next][row] + 1];
+            for (int n = 0; n < 14; ++n) count[n + 1] += count[n];
+            for (int n = 0; n < 15; ++n) g.start[n] = count[n];
+            g.order.resize(steps.size());
+            for (size_t i = 0; i < steps.size(); ++i) g.order[count[kSymbols.at[steps[i].next][row]]++] = static_cast<uint16_t>(i);
+        }
+        return g;
     }
 
     // [symbol]: the chance that reel k + 1 shows it on `row` after `code` on reel k.
@@ -348,6 +380,7 @@ class LinePlay {
     LineTotals& totals_;
     std::vector<double> scratch_[5];
     std::vector<double> stops_[5];
+    std::vector<Grouped> grouped_[5];
 };
 
 // The chance that no payline pays, carried over the columns with the lines
