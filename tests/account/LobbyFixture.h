@@ -29,6 +29,7 @@
 #include "support/ReferenceServer.h"
 #include "support/ScriptedServer.h"
 #include "widgets/CutomWaitingView.h"
+#include "support/Patience.h"
 
 #ifndef SLOT_SERVER_EXE
 #define SLOT_SERVER_EXE ""
@@ -124,7 +125,7 @@ class LobbyFixture : public ::testing::Test {
     MainScene* lobby() const { return dynamic_cast<MainScene*>(h_.find({MainScene::kLayerTag})); }
 
     // Frames while real time passes for the network.
-    bool settle(const std::function<bool()>& done, double seconds = 20) { return h_.framesUntil(done, seconds); }
+    bool settle(const std::function<bool()>& done, double seconds = testsupport::kPatience.count()) { return h_.framesUntil(done, seconds); }
     bool quiet() {
         return settle([] { return engine::BackgroundWork::inFlight() == 0; });
     }

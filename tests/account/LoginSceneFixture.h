@@ -30,6 +30,7 @@
 #include "harness/Harness.h"
 #include "host/DesktopHost.h"
 #include "widgets/CutomWaitingView.h"
+#include "support/Patience.h"
 
 // The desktop host with what the scene hands it recorded, and a network switch.
 class RecordingHost : public host::DesktopHost {
@@ -73,9 +74,9 @@ class LoginSceneFixture : public ::testing::Test {
         h_.frames(1);
         ASSERT_TRUE(until([this] { return scene() && !versionPending(); }));
     }
-    // Frames (with real time for the network) until `done`, at most five seconds.
+    // Frames (with real time for the network) until `done`, bounded.
     bool until(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             h_.frames(1);
@@ -86,9 +87,9 @@ class LoginSceneFixture : public ::testing::Test {
     bool quiet() {
         return until([] { return engine::BackgroundWork::inFlight() == 0; });
     }
-    // Real time only, no frames (so no timer of the scene runs), at most five seconds.
+    // Real time only, no frames (so no timer of the scene runs), bounded.
     static bool meanwhile(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -17,13 +17,13 @@
 #include "screen/SmallGameMessageTip.h"
 #include "slot/TurnAnimation.h"
 #include "support/ReferenceServer.h"
+#include "support/Patience.h"
 
 #ifdef SLOT_SERVER_EXE
 
 namespace {
 
-// Real time for a wait: a sanitizer build on a busy machine runs a frame in tens of milliseconds.
-constexpr std::chrono::seconds kPatience{60};
+using testsupport::kPatience;
 
 class BonusEndToEndTest : public BonusFixture {
   protected:

@@ -24,6 +24,7 @@
 #include "engine/base/UserDefault.h"
 #include "harness/Harness.h"
 #include "support/ScriptedServer.h"
+#include "support/Patience.h"
 
 namespace contenttest {
 
@@ -164,7 +165,7 @@ class QueueFixture : public ::testing::Test {
     static DLMRQueue* queue() { return DLMRQueue::shareDefault(); }
 
     // Waits (real time) for the running worker pass to end.
-    static bool waitIdle(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    static bool waitIdle(std::chrono::milliseconds limit = testsupport::kPatience) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (queue()->isBusy()) {
             if (std::chrono::steady_clock::now() > deadline) return false;

@@ -11,6 +11,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
+#include "support/Patience.h"
 
 namespace contenttest {
 namespace {
@@ -73,7 +74,7 @@ class SelectMapTest : public QueueFixture {
         return false;
     }
     // Frames while real time passes for the worker.
-    bool pump(const std::function<bool()>& done) { return h_.framesUntil(done, 10); }
+    bool pump(const std::function<bool()>& done) { return h_.framesUntil(done, testsupport::kPatience.count()); }
 
     engine::RefPtr<SceneControl> scenes_;
     engine::Sprite* host_ = nullptr;

@@ -29,6 +29,7 @@
 #include "screen/UserInterfaceTopLayer.h"
 #include "slot/GameInfo.h"
 #include "support/ReferenceServer.h"
+#include "support/Patience.h"
 
 #ifndef SLOT_SERVER_EXE
 #define SLOT_SERVER_EXE ""
@@ -37,7 +38,8 @@
 namespace {
 
 // Frames of 1/60 s while real time passes (replies come from a real socket).
-bool pumpUntil(harness::Harness& h, const std::function<bool()>& done, double seconds = 20) {
+bool pumpUntil(harness::Harness& h, const std::function<bool()>& done,
+               double seconds = testsupport::kPatience.count()) {
     return h.framesUntil(done, seconds);
 }
 

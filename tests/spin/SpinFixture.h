@@ -25,6 +25,7 @@
 #include "slot/IconManager.h"
 #include "slot/IconObject.h"
 #include "slot/TurnAnimation.h"
+#include "support/Patience.h"
 
 // A headless slot-machine scene of machine 1 (the packaged content of the
 // build), a recording sound player, a signed-in player record and, when asked
@@ -115,7 +116,7 @@ class SpinFixture : public ::testing::Test {
     // Frames until `done` holds, the real clock bounding the wait (replies
     // arrive from a real socket).
     bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                  std::chrono::milliseconds limit = testsupport::kPatience) {
         auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -33,6 +33,7 @@
 #include "store/ShopLayerDeleaget.h"
 #include "store/ShowProducts.h"
 #include "support/ScriptedServer.h"
+#include "support/Patience.h"
 
 // The store's opener: records what the panel reports and removes it, as the
 // slot screen and the lobby do.
@@ -119,7 +120,7 @@ class StoreFixture : public ::testing::Test {
     }
     // Frames with real time between them until `done` (network replies arrive
     // on the main thread queue, which frames drain).
-    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+    bool runUntil(const std::function<bool()>& done, double seconds = testsupport::kPatience.count()) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/Patience.h"
+
 namespace httplib {
 class Server;
 }
@@ -84,6 +86,6 @@ class ScriptedServer {
 };
 
 // Runs the main thread queue until `done` is true or `limit` passes.
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience);
 
 }  // namespace testsupport
