@@ -5,7 +5,6 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/base/BlockPool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -14,28 +13,7 @@ namespace engine {
 
 namespace {
 uint64_t nextArrival = 0;
-constexpr size_t kVisitPrefetchAhead = 6;
-
-// Blocks of 128 bytes: a sprite takes two, the first holding all a frame reads.
-BlockPool& nodePool() {
-    // Never destroyed: nodes may still be released while statics are torn down.
-    static BlockPool* pool = new BlockPool(128, 2048, 256 * 1024);
-    return *pool;
-}
 }  // namespace
-
-void* Node::operator new(size_t size) {
-    if (!kUseBlockPools) return ::operator new(size);
-    return nodePool().allocate(size);
-}
-
-void Node::operator delete(void* p, size_t size) noexcept {
-    if (!kUseBlockPools) {
-        ::operator delete(p);
-        return;
-    }
-    nodePool().deallocate(p, size);
-}
 
 Node::Node()
     : visible_(true),
@@ -43,20 +21,17 @@ Node::Node()
       cascadeOpacity_(false),
       running_(false),
       updateScheduled_(false),
-      hasChildren_(false),
-      reorderDirty_(false),
-      links_(new Links) {}
+      reorderDirty_(false) {}
 
 Node::~Node() {
     if (Director* d = Director::getInstanceIfExists()) {
         d->getActionManager()->removeAllActionsFromTarget(this);
         d->getScheduler()->unscheduleAllForTarget(this);
     }
-    for (Node* child : children()) {
-        child->links_->parent = nullptr;
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
         child->release();
     }
-    delete links_;
 }
 
 void Node::addChild(Node* child) {
@@ -69,18 +44,17 @@ void Node::addChild(Node* child, int zOrder) {
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child || child == this) return;
-    if (child->links_->parent) {
+    if (child->parent_) {
         // Silently re-parenting would leave the old parent drawing a stale pointer; refuse loudly instead.
         logWarning("node: addChild of a node that already has a parent (tag %d); remove it first", tag);
         return;
     }
     child->retain();
-    child->links_->tag = tag;
+    child->tag_ = tag;
     child->zOrder_ = zOrder;
-    child->links_->orderOfArrival = ++nextArrival;
-    child->links_->parent = this;
-    children().push_back(child);
-    childrenChanged();
+    child->orderOfArrival_ = ++nextArrival;
+    child->parent_ = this;
+    children_.push_back(child);
     reorderDirty_ = true;
     if (running_) {
         child->onEnter();
@@ -89,29 +63,29 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* child : children()) {
-        if (child->links_->tag == tag) return child;
+    for (Node* child : children_) {
+        if (child->tag_ == tag) return child;
     }
     return nullptr;
 }
 
 const std::vector<Node*>& Node::getChildren() const {
     sortChildrenIfNeeded();
-    return children();
+    return children_;
 }
 
 void Node::sortChildrenIfNeeded() const {
     if (!reorderDirty_) return;
     reorderDirty_ = false;
-    std::vector<Node*>& list = children();
+    std::vector<Node*>& list = children_;
     std::stable_sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
         if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
-        return a->links_->orderOfArrival < b->links_->orderOfArrival;
+        return a->orderOfArrival_ < b->orderOfArrival_;
     });
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (Node* parent = links_->parent) parent->removeChild(this, cleanup);
+    if (Node* parent = parent_) parent->removeChild(this, cleanup);
 }
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
@@ -121,19 +95,18 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     // The tree may have changed during onExit; find the child again.
-    std::vector<Node*>& list = children();
+    std::vector<Node*>& list = children_;
     auto it = index < list.size() && list[index] == child ? list.begin() + static_cast<std::ptrdiff_t>(index)
                                                           : std::find(list.begin(), list.end(), child);
     if (it == list.end()) return;
     list.erase(it);
-    childrenChanged();
-    child->links_->parent = nullptr;
+    child->parent_ = nullptr;
     child->release();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    std::vector<Node*>& list = children();
+    std::vector<Node*>& list = children_;
     auto it = std::find(list.begin(), list.end(), child);
     if (it == list.end()) return;
     detachChild(child, static_cast<size_t>(it - list.begin()), cleanup);
@@ -146,30 +119,27 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Detach from a copy: exit handlers of the children may add or remove siblings.
     std::vector<Node*> old;
-    old.swap(children());
-    childrenChanged();
+    old.swap(children_);
     for (Node* child : old) {
         if (running_) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
         if (cleanup) child->cleanup();
-        child->links_->parent = nullptr;
+        child->parent_ = nullptr;
     }
-    // Exit handlers may have added children meanwhile.
-    childrenChanged();
     for (Node* child : old) child->release();
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    if (!child || child->links_->parent != this) return;
+    if (!child || child->parent_ != this) return;
     child->zOrder_ = zOrder;
-    child->links_->orderOfArrival = ++nextArrival;
+    child->orderOfArrival_ = ++nextArrival;
     reorderDirty_ = true;
 }
 
 void Node::setZOrder(int z) {
-    if (Node* parent = links_->parent) {
+    if (Node* parent = parent_) {
         parent->reorderChild(this, z);
     } else {
         zOrder_ = z;
@@ -219,8 +189,7 @@ void Node::setRotation(float degrees) {
 
 uint8_t Node::getDisplayedOpacity() const {
     float alpha = opacity_ / 255.0f;
-    for (const Node* p = links_->parent; p && p->cascadeOpacity_; p = p->links_->parent)
-        alpha *= p->opacity_ / 255.0f;
+    for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_) alpha *= p->opacity_ / 255.0f;
     return static_cast<uint8_t>(std::lround(alpha * 255.0f));
 }
 
@@ -252,7 +221,7 @@ AffineTransform Node::nodeToParentTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
-    for (const Node* p = links_->parent; p; p = p->links_->parent) t = p->nodeToParentTransform().concat(t);
+    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform().concat(t);
     return t;
 }
 
@@ -284,7 +253,7 @@ bool Node::hitTest(const Point& world) const {
 }
 
 bool Node::isVisibleInTree() const {
-    for (const Node* n = this; n; n = n->links_->parent) {
+    for (const Node* n = this; n; n = n->parent_) {
         if (!n->visible_) return false;
     }
     return true;
@@ -293,26 +262,26 @@ bool Node::isVisibleInTree() const {
 void Node::onEnter() {
     running_ = true;
     resumeSchedulerAndActions();
-    const std::vector<Node*>& list = children();
+    const std::vector<Node*>& list = children_;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i]->running_) list[i]->onEnter();
     }
 }
 
 void Node::onEnterTransitionDidFinish() {
-    const std::vector<Node*>& list = children();
+    const std::vector<Node*>& list = children_;
     for (size_t i = 0; i < list.size(); ++i) list[i]->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    const std::vector<Node*>& list = children();
+    const std::vector<Node*>& list = children_;
     for (size_t i = 0; i < list.size(); ++i) list[i]->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     pauseSchedulerAndActions();
     running_ = false;
-    const std::vector<Node*>& list = children();
+    const std::vector<Node*>& list = children_;
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i]->running_) list[i]->onExit();
     }
@@ -321,7 +290,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    const std::vector<Node*>& list = children();
+    const std::vector<Node*>& list = children_;
     for (size_t i = 0; i < list.size(); ++i) list[i]->cleanup();
 }
 
@@ -407,32 +376,13 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, float p
     if (!visible_) return;
     AffineTransform world = parentWorld.concat(nodeToParentTransform());
     float alpha = parentAlpha * (opacity_ / 255.0f);
-    // A leaf draws without reaching for links_, a line the frame would not read otherwise.
-    if (!hasChildren_) {
-        draw(renderer, world, alpha);
-        return;
-    }
     sortChildrenIfNeeded();
     float childAlpha = cascadeOpacity_ ? alpha : 1.0f;
-    const std::vector<Node*>& list = children();
     size_t i = 0;
-    const size_t n = list.size();
-    for (; i < n && list[i]->zOrder_ < 0; ++i) visitChild(i, renderer, world, childAlpha);
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
+        children_[i]->visit(renderer, world, childAlpha);
     draw(renderer, world, alpha);
-    for (; i < list.size(); ++i) visitChild(i, renderer, world, childAlpha);
-}
-
-void Node::visitChild(size_t i, Renderer& renderer, const AffineTransform& world, float alpha) {
-    // Large flat layers are bound by memory: fetching a sibling's object a few
-    // places ahead overlaps its misses with the drawing of the ones before it.
-    // What a frame reads of a node lies in its first 128 bytes (see Node.h).
-    const std::vector<Node*>& list = children();
-    if (i + kVisitPrefetchAhead < list.size()) {
-        const char* ahead = reinterpret_cast<const char*>(list[i + kVisitPrefetchAhead]);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-    }
-    list[i]->visit(renderer, world, alpha);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, childAlpha);
 }
 
 void Node::visit() {

@@ -43,8 +43,8 @@ class Node : public Ref {
     Node* getChildByTag(int tag) const;
     // In drawing order.
     const std::vector<Node*>& getChildren() const;
-    size_t getChildrenCount() const { return links_->children.size(); }
-    Node* getParent() const { return links_->parent; }
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
     // `cleanup` also stops the actions and timers of the removed subtree; without
     // it they are only paused and resume when the node is added again.
     void removeFromParent() { removeFromParentAndCleanup(true); }
@@ -55,8 +55,8 @@ class Node : public Ref {
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     void reorderChild(Node* child, int zOrder);
 
-    int getTag() const { return links_->tag; }
-    void setTag(int tag) { links_->tag = tag; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
     int getZOrder() const { return zOrder_; }
     void setZOrder(int z);
 
@@ -145,10 +145,10 @@ class Node : public Ref {
     void resumeSchedulerAndActions();
 
     // --- user data
-    void* getUserData() const { return links_->userData; }
-    void setUserData(void* data) { links_->userData = data; }
-    Ref* getUserObject() const { return links_->userObject.get(); }
-    void setUserObject(Ref* object) { links_->userObject = object; }
+    void* getUserData() const { return userData_; }
+    void setUserData(void* data) { userData_ = data; }
+    Ref* getUserObject() const { return userObject_.get(); }
+    void setUserObject(Ref* object) { userObject_ = object; }
 
     // --- drawing
     // Draws the subtree into `renderer` with `parentWorld` as the parent's world transform.
@@ -162,35 +162,10 @@ class Node : public Ref {
 
     Node();
 
-    // Nodes come from a pool of their own (see BlockPool), in blocks aligned to
-    // 128 bytes, the unit the memory system fetches: what a frame reads of a
-    // sprite (the first 128 bytes, see below) is then one such unit.
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size) noexcept;
-
   protected:
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, size_t index, bool cleanup);
-    void visitChild(size_t i, Renderer& renderer, const AffineTransform& world, float alpha);
 
-    // What a node does not read while a frame runs its actions and draws it.
-    struct Links {
-        std::vector<Node*> children;  // read by the frame only when hasChildren_
-        Node* parent = nullptr;
-        uint64_t orderOfArrival = 0;
-        int tag = -1;
-        void* userData = nullptr;
-        RefPtr<Ref> userObject;
-    };
-
-    // Layout matters here. A frame over a large scene is bound by memory: it
-    // steps every node's actions, then draws every node, and at 100k sprites
-    // neither pass finds the other's lines still cached. So everything the two
-    // passes read comes first: the first 64 bytes (with the reference count)
-    // hold all that actions and Node::visit touch, and the remaining 8 bytes
-    // leave a Sprite room to fit what its draw reads into the first 128. The
-    // rest sits behind links_. A test in NodeTest checks these offsets; a new
-    // member a frame does not read belongs in Links.
     Point position_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
@@ -203,14 +178,15 @@ class Node : public Ref {
     bool cascadeOpacity_ : 1;
     bool running_ : 1;
     bool updateScheduled_ : 1;
-    bool hasChildren_ : 1;  // !links_->children.empty(), kept where the frame reads it
     mutable bool reorderDirty_ : 1;
     int zOrder_ = 0;
-    Links* links_;  // owned
-
-  private:
-    std::vector<Node*>& children() const { return links_->children; }
-    void childrenChanged() { hasChildren_ = !links_->children.empty(); }
+    int tag_ = -1;
+    Node* parent_ = nullptr;
+    // Sorted lazily, when a const reader (getChildren, visit) first needs the order.
+    mutable std::vector<Node*> children_;
+    uint64_t orderOfArrival_ = 0;
+    void* userData_ = nullptr;
+    RefPtr<Ref> userObject_;
 };
 
 }  // namespace engine

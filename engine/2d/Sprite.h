@@ -59,9 +59,6 @@ class Sprite : public Node {
     bool initWithTexture(Texture2D* texture, const Rect& rectInPoints, bool rotated);
     bool initWithSpriteFrame(SpriteFrame* frame);
 
-    // What draw() reads comes first and ends within the sprite's first 128
-    // bytes, together with the node's part (see Node.h); the rest is not read
-    // by a frame.
     RefPtr<Texture2D> texture_;
     Rect rectInPixels_;  // texture pixels
     Rect rect_;          // design points

@@ -24,10 +24,6 @@ class Action : public Ref {
     // t runs from 0 to 1 over the action's duration.
     virtual void update(float t) = 0;
     virtual bool isDone() const { return true; }
-    // Calls `visit` with each action this one runs inside itself (a wrapper's
-    // inner action, a sequence's or spawn's list), not with their own inner ones.
-    // The action manager uses it to learn where an action's parts sit in memory.
-    virtual void forEachInner(const std::function<void(const Action*)>& visit) const { (void)visit; }
 
     Node* getTarget() const { return target_; }
     // The action manager clears it when it drops the action, so a stopped
@@ -35,12 +31,6 @@ class Action : public Ref {
     void setTarget(Node* target) { target_ = target; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-
-    // Actions come from a pool of their own (see BlockPool): the actions of one
-    // node are made one after another and so sit together, apart from the nodes,
-    // and the frame's walk over them reads a compact run of memory.
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size) noexcept;
 
   protected:
     Action() = default;

@@ -19,7 +19,6 @@ class ActionEase : public ActionInterval {
         ActionInterval::stop();
     }
     void update(float t) override { inner_->update(ease(t)); }
-    void forEachInner(const std::function<void(const Action*)>& visit) const override { visit(inner_); }
     virtual float ease(float t) const = 0;
 
   protected:

@@ -15,8 +15,9 @@ class Node;
 // Runs the actions of every node. Actions are retained while they run; nodes
 // are not (a node's destructor removes its actions). Adding or removing
 // actions, even the running one, from inside an action's callback is safe:
-// removed actions are released after the frame's step, added ones start
-// stepping on the next frame.
+// a frame first copies the list of what is to run (retaining each action),
+// then fires the copy, skipping what was removed or paused meanwhile; actions
+// added during the frame start stepping on the next one.
 class ActionManager : public Ref {
   public:
     ActionManager() = default;
@@ -35,66 +36,26 @@ class ActionManager : public Ref {
     void update(float dt);
 
   private:
-    // A node's running actions. Nearly every node runs one or two, so those
-    // live in the element itself; a third moves them all to the heap.
-    class ActionList {
-      public:
-        ActionList() = default;
-        ActionList(ActionList&& other) noexcept { take(other); }
-        ActionList& operator=(ActionList&& other) noexcept;
-        ActionList(const ActionList&) = delete;
-        ActionList& operator=(const ActionList&) = delete;
-        ~ActionList() { delete[] heap_; }
-
-        size_t size() const { return size_; }
-        Action*& operator[](size_t i) { return data()[i]; }
-        Action** begin() { return data(); }
-        Action** end() { return data() + size_; }
-        Action* const* begin() const { return heap_ ? heap_ : local_; }
-        Action* const* end() const { return begin() + size_; }
-        void push_back(Action* action);
-        void removeNulls();
-
-      private:
-        static constexpr uint32_t kLocal = 2;
-        Action** data() { return heap_ ? heap_ : local_; }
-        void take(ActionList& other);
-        Action* local_[kLocal] = {nullptr, nullptr};
-        Action** heap_ = nullptr;
-        uint32_t size_ = 0;
-        uint32_t capacity_ = kLocal;
-    };
-
     struct Element {
         Node* target = nullptr;
-        ActionList actions;  // null slots are removed actions awaiting the sweep
+        std::vector<Action*> actions;  // retained
         bool paused = false;
-        bool dead = false;
-        // The cache lines holding the first action and the actions inside it
-        // (see learnParts), counted from the one `partsBelow` lines below the
-        // first action's; they fit in the padding.
-        uint8_t partsBelow = 0;
-        uint8_t partsLines = 1;
     };
-    // Elements sit in one array, walked in order every frame; the map gives a
-    // node's position in it and is kept right whenever an element moves.
+    struct Firing {
+        Node* target;
+        Action* action;
+    };
+    // Elements in the order their nodes first ran an action; the index finds a
+    // node's element.
     Element* elementOf(const Node* target);
     const Element* elementOf(const Node* target) const;
-    void retire(Action* action);
-    // Where the first action and the ones inside it sit, for update() to fetch
-    // ahead of time; kept when the first action changes.
-    static void learnParts(Element& e);
-    // Outside update(): drops an element at once (swap with the last), so
-    // tearing down a large scene stays linear. Inside: marks it for the sweep.
-    void dropElement(Element* e);
-    void compact(Element* e);
-    void sweep();
+    // Takes `action` off `e` (dropping `e` once it is empty) and releases it.
+    void detach(Element& e, Action* action);
+    void dropElement(const Node* target);
 
     std::vector<Element> elements_;
     std::unordered_map<const Node*, size_t> byTarget_;
-    std::vector<Action*> retired_;
-    bool updating_ = false;
-    bool needsSweep_ = false;
+    std::vector<Firing> firing_;
 };
 
 }  // namespace engine

@@ -13,7 +13,6 @@ class Repeat : public ActionInterval {
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    void forEachInner(const std::function<void(const Action*)>& visit) const override { visit(inner_); }
 
   private:
     FiniteTimeAction* inner_ = nullptr;

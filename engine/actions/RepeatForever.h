@@ -15,7 +15,6 @@ class RepeatForever : public Action {
     void step(float dt) override;
     void update(float) override {}
     bool isDone() const override { return false; }
-    void forEachInner(const std::function<void(const Action*)>& visit) const override { visit(inner_); }
     void stop() override;
 
   private:

@@ -19,23 +19,19 @@ Sequence* Sequence::createWithActions(const std::vector<FiniteTimeAction*>& acti
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
-    size_t n = 0;
-    for (FiniteTimeAction* a : actions) n += a != nullptr;
-    if (n > kLocalSteps) steps_ = new Step[n];
     double total = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         a->retain();
         total += a->getDuration();
-        steps_[count_++] = {a, total};
+        steps_.push_back({a, total});
     }
     ActionInterval::initWithDuration(static_cast<float>(total));
-    return count_ > 0;
+    return !steps_.empty();
 }
 
 Sequence::~Sequence() {
-    for (size_t i = 0; i < count_; ++i) steps_[i].action->release();
-    if (steps_ != local_) delete[] steps_;
+    for (const Step& step : steps_) step.action->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -61,7 +57,7 @@ void Sequence::update(float t) {
                 return;
             }
         }
-        if (next_ >= count_ || !target_) return;
+        if (next_ >= steps_.size() || !target_) return;
         current_ = static_cast<int>(next_++);
         steps_[static_cast<size_t>(current_)].action->startWithTarget(target_);
     }

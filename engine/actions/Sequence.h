@@ -21,9 +21,6 @@ class Sequence : public ActionInterval {
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    void forEachInner(const std::function<void(const Action*)>& visit) const override {
-        for (uint32_t i = 0; i < count_; ++i) visit(steps_[i].action);
-    }
 
   private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
@@ -31,17 +28,9 @@ class Sequence : public ActionInterval {
         FiniteTimeAction* action;
         double end;  // when it ends, from the start of the sequence
     };
-    // Most sequences have one or two steps: those live in the action itself,
-    // so the frame loop reaches them without another allocation to chase.
-    // Longer lists go to the heap, owned through steps_ (no second pointer),
-    // and the counters are narrow: every frame reads this object, and 96 bytes
-    // is a line and a half where the wider form took two.
-    static constexpr uint32_t kLocalSteps = 2;
-    Step local_[kLocalSteps] = {};
-    Step* steps_ = local_;
-    uint32_t count_ = 0;
-    int32_t current_ = -1;
-    uint32_t next_ = 0;
+    std::vector<Step> steps_;
+    int current_ = -1;  // the running step, -1 between steps
+    size_t next_ = 0;
 };
 
 }  // namespace engine

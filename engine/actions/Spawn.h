@@ -18,9 +18,6 @@ class Spawn : public ActionInterval {
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    void forEachInner(const std::function<void(const Action*)>& visit) const override {
-        for (const FiniteTimeAction* a : actions_) visit(a);
-    }
 
   private:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);

@@ -9,7 +9,6 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/BlockPool.h"
 #include "engine/director/Director.h"
 #include "harness/Harness.h"
 #include "harness/RecordingRenderer.h"
@@ -218,30 +217,6 @@ TEST(Drawing, ANodeDrawsTheChildrenItHasNowAfterRemovalsAndAdditions) {
     parent->removeChild(c.get());
     EXPECT_EQ(drawn(), (std::vector<Texture2D*>{texP}));
     h.director()->setRenderer(nullptr);
-}
-
-namespace {
-// Reads the offsets of the fields a frame touches.
-struct SpriteLayout : Sprite {
-    size_t offsetOf(const void* field) const {
-        return static_cast<size_t>(static_cast<const char*>(field) - reinterpret_cast<const char*>(this));
-    }
-    size_t nodePartEnd() const { return offsetOf(&zOrder_) + sizeof zOrder_; }
-    size_t drawPartEnd() const { return offsetOf(&flipY_) + sizeof flipY_; }
-};
-}  // namespace
-
-TEST(Node, WhatAFrameReadsOfASpriteSitsInItsFirstAlignedBlock) {
-    // Large scenes are bound by memory: a member added in the wrong place
-    // slows every frame without changing any result, so the layout is checked.
-    harness::Harness h;
-    auto* s = new SpriteLayout();
-    EXPECT_LE(s->nodePartEnd(), 64u) << "actions and Node::visit read the first line only";
-    EXPECT_LE(s->drawPartEnd(), 128u) << "Sprite::draw reads the first 128 bytes only";
-    if (kUseBlockPools) {
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(s) % 128, 0u);
-    }
-    s->release();
 }
 
 TEST(Director, ShowAllFitsTheDesignAreaAndMapsWindowPixels) {
