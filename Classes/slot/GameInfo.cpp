@@ -318,15 +318,16 @@ void GameInfo::onHttpRequestCompleted(const ServerRequest::Reply& plain) {
         return;
     }
     engine::log("%s", root.toStyledString().c_str());
-    std::string result;
+    std::string text;
     const Json::Value& value = root["result"];
     if (value.isString()) {
-        result = value.asString();
+        text = value.asString();
     } else if (value.isIntegral()) {
-        result = std::to_string(value.asLargestInt());
+        text = std::to_string(value.asLargestInt());
     }
+    const SpinResult result = spinResultFromText(text);
 
-    if (result == "1") {
+    if (result == SpinResult::SessionExpired) {
         ServerRequest::goLoginForExpiredSession();
         return;
     }
@@ -336,7 +337,7 @@ void GameInfo::onHttpRequestCompleted(const ServerRequest::Reply& plain) {
     // is kept, but there are no reels or machine files to go back to.
     if (!isRunning()) return;
 
-    if (result == "2") {
+    if (result == SpinResult::Accepted) {
         if (!stored) {
             engine::log("GameInfo: accepted spin without a readable user record");
             stopOnFiller();
@@ -348,15 +349,15 @@ void GameInfo::onHttpRequestCompleted(const ServerRequest::Reply& plain) {
         PlayerInfo* info = playerInfo();
         _UIController->showUpgradeTip(info ? info->getLevelUpReward() : 0.0f,
                                       info ? info->getUserGrade() : 0);
-    } else if (result == "3") {
+    } else if (result == SpinResult::Refused) {
         engine::log("111111");
         stopOnFiller();
-    } else if (result == "5") {
+    } else if (result == SpinResult::StakeAboveBalance) {
         engine::log("222222");
         _UIController->inspectorPlayEnable();
         _turnAnimation->stopTurnAnimation(false);
         _UIController->showPlayerDataInfo();
-    } else if (result == "6") {
+    } else if (result == SpinResult::WinRejected) {
         engine::log("3333333");
         if (_gameResultController->getSmallGameFlag()) _UIController->SmallGameSoundOff();
         if (_gameResultController->getFreePlayFlag()) _UIController->DoublesReelSoundOff();
@@ -416,7 +417,7 @@ void GameInfo::showActionAnimateForLineAndIconWithResultElement(ResultElement* r
 void GameInfo::showActionIconForSmallGame() {
     isLightForSmallGame = true;
     curShowLightNumForSmallGame = 0;
-    displayPhase = 2;
+    displayPhase = DisplayPhase::Bonus;
     showActionAnimateForLineAndIconWithResultElement(
         resultAt(_gameResultController->getResultElementArrayForSmallGame(), 0));
 }
@@ -424,7 +425,7 @@ void GameInfo::showActionIconForSmallGame() {
 void GameInfo::showActionIconForFreePlay() {
     isLightForFreePlay = true;
     curShowLightNumForFreePlayGame = 0;
-    displayPhase = 3;
+    displayPhase = DisplayPhase::DoublesReel;
     showActionAnimateForLineAndIconWithResultElement(
         resultAt(_gameResultController->getResultElementArrayForFreePlay(), 0));
 }
@@ -433,7 +434,7 @@ void GameInfo::showActionIconForWinGame() {
     curShowLightNum = 0;
     engine::Array* wins = _gameResultController->getResultElementArrayForWinGame();
     if (countOf(wins) == 0) return;
-    displayPhase = 1;
+    displayPhase = DisplayPhase::LineWins;
     isLightForLineForWinGame = true;
     showActionAnimateForLineAndIconWithResultElement(resultAt(wins, 0));
 }
@@ -457,12 +458,12 @@ void GameInfo::lightAnimationFinished() {
             goSmallGame();
             return;
         }
-        displayPhase = 3;
+        displayPhase = DisplayPhase::DoublesReel;
     }
 
-    if (displayPhase == 3) {
+    if (displayPhase == DisplayPhase::DoublesReel) {
         if (!game->getFreePlayFlag()) {
-            displayPhase = 1;
+            displayPhase = DisplayPhase::LineWins;
         } else if (!isLightForFreePlay) {
             showActionIconForFreePlay();
             return;
@@ -481,13 +482,13 @@ void GameInfo::lightAnimationFinished() {
                     resultAt(freePlay, curShowLightNumForFreePlayGame));
             } else {
                 curShowLightNumForFreePlayGame = 0;
-                displayPhase = 1;
+                displayPhase = DisplayPhase::LineWins;
             }
         }
         _UIController->disabeUIBTN(false);
     }
 
-    if (displayPhase == 1) {
+    if (displayPhase == DisplayPhase::LineWins) {
         if (!isLightForLineForWinGame) {
             showActionIconForWinGame();
             return;

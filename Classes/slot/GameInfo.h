@@ -9,6 +9,7 @@
 #include "engine/base/RefPtr.h"
 #include "slot/GameInfoDelegate.h"
 #include "slot/GameResultController.h"
+#include "slot/SpinResult.h"
 
 class TurnAnimation;
 class UserInterfaceController;
@@ -104,7 +105,9 @@ class GameInfo : public engine::Layer, public GameInfoDelegate {
 
     int getBoosterType() const { return boosterType; }
     float getTotalWin() const { return totalWin; }
-    int getDisplayPhase() const { return displayPhase; }
+    // Which results the light cycle shows: the line wins, the bonus symbols or the doubles reel.
+    enum class DisplayPhase { LineWins = 1, Bonus = 2, DoublesReel = 3 };
+    DisplayPhase getDisplayPhase() const { return displayPhase; }
     bool isBoosted() const { return boosted; }
     SmallGames* getSmallGames() const { return smallGames; }
     MessageTip* getMessageTip() const { return messageTipLayer; }
@@ -155,7 +158,7 @@ class GameInfo : public engine::Layer, public GameInfoDelegate {
     GameResultController* _gameResultController = nullptr;
     UserInterfaceController* _UIController = nullptr;
     TurnAnimation* _turnAnimation = nullptr;
-    int displayPhase = 1;
+    DisplayPhase displayPhase = DisplayPhase::LineWins;
     SmallGames* smallGames = nullptr;
     WheelGameLayer* wheel = nullptr;
     MessageTip* messageTipLayer = nullptr;

@@ -62,8 +62,9 @@ class PresentationTest : public SpinFixture {
             if (eachFrame) eachFrame();
             engine::Array* now = game->GetTurnAnimation()->getIconsLightArray();
             if (now != before && now->count() > 0) {
-                lit.push_back(game->getDisplayPhase() == 1 ? GameInfo::curShowLightNum
-                                                           : -game->getDisplayPhase());
+                const GameInfo::DisplayPhase phase = game->getDisplayPhase();
+                lit.push_back(phase == GameInfo::DisplayPhase::LineWins ? GameInfo::curShowLightNum
+                                                                        : -static_cast<int>(phase));
                 before = now;
             }
         }
