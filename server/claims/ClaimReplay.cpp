@@ -80,16 +80,16 @@ ClaimReplay::Honest ClaimReplay::honest(const MachineCatalog& catalog, int mapLe
         ++out.spins;
         if (send) {
             const std::string result = send(body);
-            if (result != "2") {
+            if (spinResultFromText(result) != SpinResult::Accepted) {
                 ++out.refused;
                 ++out.reasons[result];
             }
             continue;
         }
         const SpinJudge::Verdict v = SpinJudge::judge(FormBody::parse(body), catalog, p);
-        if (v.result != "2") {
+        if (v.result != SpinResult::Accepted) {
             ++out.refused;
-            ++out.reasons[v.result + " " + v.reason];
+            ++out.reasons[spinResultText(v.result) + std::string(" ") + v.reason];
             continue;
         }
         apply(v, timesType, p);
@@ -132,12 +132,12 @@ ClaimReplay::Forged ClaimReplay::forged(const MachineCatalog& catalog, int mapLe
         const SpinJudge::Verdict v = SpinJudge::judge(FormBody::parse(report(win, stake, lines, bet, 0, 0, 0, mapLevel)),
                                                       catalog, p);
         ++out.reports;
-        if (v.result == "2") {
+        if (v.result == SpinResult::Accepted) {
             if (!out.refusal.empty()) out.refusedAfterFirstRefusal = false;
             ++out.accepted;
             apply(v, 0, p);
         } else if (out.refusal.empty()) {
-            out.refusal = v.result + " " + v.reason;
+            out.refusal = spinResultText(v.result) + std::string(" ") + v.reason;
         }
     }
     out.endCoins = static_cast<double>(p.coinsCents) / 100.0;

@@ -230,7 +230,7 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
         player = s.player;
         const long long playerId = player.id;
         v = SpinJudge::judge(request.form, ctx_.catalog, player);
-        if (v.result == "2") {
+        if (v.result == SpinResult::Accepted) {
             player.coinsCents += v.winCents - v.spendCents;
             player.claimEvidence = v.claimEvidence;
             player.spins += 1;
@@ -254,8 +254,9 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
     });
     if (!signedIn) return ServiceReply::json("1");
     // The reply is built after the lock is released: the next spin need not wait for it.
-    ServiceReply reply = withRecord(v.result, player, reward);
-    if (v.result != "2") reply.result = v.result + " (" + v.reason + ")";
+    const std::string result = spinResultText(v.result);
+    ServiceReply reply = withRecord(result, player, reward);
+    if (v.result != SpinResult::Accepted) reply.result = result + " (" + v.reason + ")";
     return reply;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "server/src/FormBody.h"
+#include "slot/SpinResult.h"
 
 namespace slotserver {
 
@@ -9,21 +10,21 @@ class MachineCatalog;
 struct PlayerRecord;
 
 // Judges a spin report against the machine's tables and the player's record.
-// Result codes (the reply's "result"):
-//   "2" accepted;
-//   "3" the report does not fit: a missing or malformed field, an unknown or
+// Results (the reply's "result", written by spinResultText):
+//   Accepted ("2");
+//   Refused ("3"): the report does not fit: a missing or malformed field, an unknown or
 //       locked machine, a line count or bet the machine does not offer, a stake
 //       other than lines × bet, impossible bonus or scatter counts, free plays
 //       that do not follow from the scatters, or a booster the player lacks;
-//   "5" the stake is above the balance;
-//   "6" no spin of the machine pays the win at that bet, line count and
+//   StakeAboveBalance ("5");
+//   WinRejected ("6"): no spin of the machine pays the win at that bet, line count and
 //       booster (it is no sum of line pays), or the player's results with it
 //       would lie beyond what the machine's odds let an honest player reach
 //       with a chance of one in a billion (SpinOdds, ClaimEvidence).
 class SpinJudge {
   public:
     struct Verdict {
-        std::string result;
+        SpinResult result = SpinResult::Other;
         std::string reason;  // for the log
         long long spendCents = 0;
         long long winCents = 0;
