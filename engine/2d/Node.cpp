@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/BlockPool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -13,7 +14,26 @@ namespace engine {
 
 namespace {
 uint64_t nextArrival = 0;
+
+BlockPool& nodePool() {
+    // Never destroyed: nodes may still be released while statics are torn down.
+    static BlockPool* pool = new BlockPool(64, 2048, 256 * 1024);
+    return *pool;
+}
 }  // namespace
+
+void* Node::operator new(size_t size) {
+    if (!kUseBlockPools) return ::operator new(size);
+    return nodePool().allocate(size);
+}
+
+void Node::operator delete(void* p, size_t size) noexcept {
+    if (!kUseBlockPools) {
+        ::operator delete(p);
+        return;
+    }
+    nodePool().deallocate(p, size);
+}
 
 Node::Node()
     : visible_(true),

@@ -162,6 +162,10 @@ class Node : public Ref {
 
     Node();
 
+    // Nodes come from a pool of their own (see BlockPool and Action).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
   protected:
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, size_t index, bool cleanup);

@@ -32,6 +32,12 @@ class Action : public Ref {
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    // Actions come from a pool of their own (see BlockPool), nodes from
+    // another: a frame's pass over the actions, then over the nodes, each reads
+    // one compact run of memory instead of the two interleaved.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
   protected:
     Action() = default;
     Node* target_ = nullptr;

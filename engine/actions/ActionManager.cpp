@@ -61,8 +61,16 @@ void ActionManager::detach(Element& e, Action* action) {
     if (e.actions.empty()) dropElement(e.target);
     // Last: releasing may destroy a node (a callback's capture), whose
     // destructor comes back here and moves elements.
+    letGo(action);
+}
+
+void ActionManager::letGo(Action* action) {
     action->setTarget(nullptr);
-    action->release();
+    if (updating_) {
+        retired_.push_back(action);
+    } else {
+        action->release();
+    }
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -86,10 +94,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!e) return;
     std::vector<Action*> taken = std::move(e->actions);
     dropElement(target);
-    for (Action* a : taken) {
-        a->setTarget(nullptr);
-        a->release();
-    }
+    for (Action* a : taken) letGo(a);
 }
 
 void ActionManager::removeAllActions() {
@@ -113,7 +118,10 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* e = elementOf(target)) e->paused = true;
+    if (Element* e = elementOf(target)) {
+        e->paused = true;
+        pausedInPass_ = true;
+    }
 }
 
 void ActionManager::resumeTarget(Node* target) {
@@ -125,35 +133,40 @@ void ActionManager::update(float dt) {
     firing.swap(firing_);  // keeps the buffer's capacity from frame to frame
     for (const Element& e : elements_) {
         if (e.paused) continue;
-        for (Action* a : e.actions) {
-            a->retain();
-            firing.push_back({e.target, a});
-        }
+        for (Action* a : e.actions) firing.push_back({e.target, a});
     }
+    // Whatever is removed while the copy is fired is released after it.
+    updating_ = true;
+    pausedInPass_ = false;
     Node* current = nullptr;
     bool runs = false;
     for (const Firing& f : firing) {
         // A node paused by an earlier node's step waits from here on.
         if (f.target != current) {
             current = f.target;
-            const Element* e = elementOf(current);
-            runs = e && !e->paused;
+            const Element* e = pausedInPass_ ? elementOf(current) : nullptr;
+            runs = !pausedInPass_ || (e && !e->paused);
         }
         // Still the node's: not removed, and its node not destroyed, meanwhile.
-        if (runs && f.action->getTarget() == current) {
-            // The node may be released by one of its own actions (remove self).
-            current->retain();
-            f.action->step(dt);
-            if (f.action->getTarget() == current && f.action->isDone()) {
-                f.action->stop();
-                if (Element* e = elementOf(current)) detach(*e, f.action);
-            }
-            current->release();
+        if (!runs || f.action->getTarget() != current) continue;
+        // The node may be released by one of its own actions (remove self).
+        current->retain();
+        f.action->step(dt);
+        if (f.action->getTarget() == current && f.action->isDone()) {
+            f.action->stop();
+            if (Element* e = elementOf(current)) detach(*e, f.action);
         }
-        f.action->release();
+        current->release();
     }
+    updating_ = false;
     firing.clear();
     if (firing_.empty()) firing.swap(firing_);
+    // A release may destroy a node, whose actions then go at once (updating_ is off).
+    std::vector<Action*> retired;
+    retired.swap(retired_);
+    for (Action* a : retired) a->release();
+    retired.clear();
+    if (retired_.empty()) retired.swap(retired_);
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@ Sequence* Sequence::createWithActions(const std::vector<FiniteTimeAction*>& acti
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
+    steps_.reserve(actions.size());
     double total = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
