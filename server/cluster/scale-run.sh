@@ -13,7 +13,15 @@ shift $(( $# < 5 ? $# : 5 ))
 counts=("$@"); [ ${#counts[@]} -gt 0 ] || counts=(1 2 4 8)
 work=$(mktemp -d /tmp/slot-scale-XXXXXX)
 chmod 711 "$work"
-trap 'for c in "$work"/c*; do [ -d "$c" ] && bash "$here/cluster.sh" stop "$c" >/dev/null 2>&1; done; kill "$(cat "$work/sqlite.pid" 2>/dev/null)" 2>/dev/null; rm -rf "$work"' EXIT
+cleanup() {
+  local c
+  for c in "$work"/c*; do
+    if [ -d "$c" ]; then bash "$here/cluster.sh" stop "$c" >/dev/null 2>&1 || true; fi
+  done
+  kill "$(cat "$work/sqlite.pid" 2>/dev/null)" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 hz=$(getconf CLK_TCK)
 
 ticks() {  # CPU ticks used so far by the given processes and their children
@@ -98,5 +106,5 @@ done
 n=${counts[${#counts[@]}-1]}
 c="$work/c${n}fast"
 url=$(SLOT_CLUSTER_PG_FAST=1 bash "$here/cluster.sh" start "$c" "$n" "$build" "$content" "$package")
-measure "PostgreSQL, $n processes, nginx, no commit flush" "$url" "$(cat "$c"/server*.pid | tr '\n' ' ')" \
+measure "PostgreSQL, $n process$([ "$n" = 1 ] || echo es), nginx, no commit flush" "$url" "$(cat "$c"/server*.pid | tr '\n' ' ')" \
   "$(head -n 1 "$c/pg/data/postmaster.pid")" "$c/pg" "$(cat "$c/nginx.pid")"
