@@ -81,6 +81,9 @@ class MailProcessesTest : public ::testing::Test {
                                  "/content/package --coin-gift-level 1 --start-coins 100000");
         ASSERT_TRUE(server_->running());
         dir_ = testing::TempDir() + "mail-processes-" + std::to_string(::getpid()) + "/";
+        // Process ids come round again: a folder left by an earlier run would hand its
+        // players' saved automatic logins to these ones.
+        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
     // Runs one game process to its end; false (with its errors) when the script failed.
