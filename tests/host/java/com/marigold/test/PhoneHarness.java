@@ -18,13 +18,23 @@ public final class PhoneHarness {
     // The lobby's promotion, shown over it once per login: a player closes it.
     public static final String PROMOTION_CLOSE = "**/PromotionLayer/Menu#3/MenuItemImage#1";
 
+    // A wait for something that must happen gives up only after this much real
+    // time as well as its game time: a busy machine slows frames and replies.
+    static final long PATIENCE_NANOS = 60_000_000_000L;
+
     private PhoneHarness() {}
+
+    // Whether a wait of `frames` frames begun at `start` (System.nanoTime) goes on
+    // at frame `i`; a wait of no frames at all is a single look.
+    static boolean goesOn(long i, long frames, long start) {
+        return i <= frames || (frames > 0 && System.nanoTime() - start < PATIENCE_NANOS);
+    }
 
     // Frames until a shown node matches; real time passes between frames so
     // that the server's replies arrive.
     static float[] waitFor(String path, double seconds) throws InterruptedException {
-        long frames = Math.round(seconds / FRAME);
-        for (long i = 0; i <= frames; ++i) {
+        long frames = Math.round(seconds / FRAME), start = System.nanoTime();
+        for (long i = 0; goesOn(i, frames, start); ++i) {
             float[] at = GameRenderer.nativeNodeCenter(path);
             if (at != null) return at;
             GameRenderer.nativeRender(FRAME);
@@ -52,7 +62,8 @@ public final class PhoneHarness {
     // promotion when it covers the screen; at most `seconds`.
     static float[] pressUntil(String target, String next, double seconds) throws InterruptedException {
         long frames = Math.round(seconds / FRAME), again = Math.round(4 / FRAME), lastPress = -again;
-        for (long i = 0; i <= frames; ++i) {
+        long start = System.nanoTime();
+        for (long i = 0; goesOn(i, frames, start); ++i) {
             float[] done = GameRenderer.nativeNodeCenter(next);
             if (done != null) return done;
             float[] close = GameRenderer.nativeNodeCenter(PROMOTION_CLOSE);
@@ -71,6 +82,25 @@ public final class PhoneHarness {
             Thread.sleep(1);
         }
         return waitFor(next, 0);
+    }
+
+    // The top bar's experience text in a scene dump ("" when not shown).
+    static String experience(String dump) {
+        int bar = dump.indexOf("\"class\": \"UserInterfaceTopLayer\"");
+        int label = bar < 0 ? -1 : dump.indexOf("{\"class\": \"Label\", \"tag\": 6,", bar);
+        int text = label < 0 ? -1 : dump.indexOf("\"text\": \"", label);
+        return text < 0 ? "" : dump.substring(text + 9, dump.indexOf('"', text + 9));
+    }
+
+    // Frames until the server's answer to a spin shows in the top bar's
+    // experience, bounded like every wait.
+    static void waitForExperience() throws InterruptedException {
+        long start = System.nanoTime();
+        for (long i = 0; goesOn(i, 40, start); ++i) {  // 40 looks: 10 s of game time
+            String shown = experience(GameRenderer.nativeDumpScene());
+            if (!shown.isEmpty() && !shown.equals("0")) return;
+            frames(0.25);
+        }
     }
 
     static void write(String path, String text) throws java.io.IOException {
@@ -124,6 +154,7 @@ public final class PhoneHarness {
         frames(8);
         tap(spin);
         frames(8);
+        waitForExperience();
         shot(out + "/settled.png");
         write(out + "/settled.json", GameRenderer.nativeDumpScene());
 
