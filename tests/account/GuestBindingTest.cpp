@@ -25,6 +25,7 @@
 #include "engine/ui/MenuItemImage.h"
 #include "harness/Harness.h"
 #include "support/ScriptedServer.h"
+#include "support/Patience.h"
 
 using testsupport::ScriptedServer;
 
@@ -83,7 +84,7 @@ class GuestBindingTest : public ::testing::Test {
         return form;
     }
     bool quiet() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + testsupport::kPatience;
         while (engine::BackgroundWork::inFlight() > 0) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             h_.frames(1);

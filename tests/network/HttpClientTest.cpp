@@ -9,6 +9,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/network/HttpClient.h"
 #include "support/ScriptedServer.h"
+#include "support/Patience.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -274,7 +275,7 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsQueuedRequestsAndReleasesTheirSen
     post(server_.url() + "/never", "", &first, HttpRequest::CookieMode::None, sender);
     post(server_.url() + "/never", "", &second, HttpRequest::CookieMode::None, sender);
     sender->release();
-    ASSERT_TRUE(server_.waitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(server_.waitForRequests(1, testsupport::kPatience));
     HttpClient::destroyInstance();
     engine::MainThreadQueue::shared().drain();
     EXPECT_TRUE(destroyed);

@@ -8,6 +8,7 @@
 #include "screen/MessageTip.h"
 #include "slot/GameInfo.h"
 #include "support/ScriptedServer.h"
+#include "support/Patience.h"
 
 // The server refuses a spin the balance does not cover ("5") and sends the
 // record it holds: the coins-not-enough panel opens over the real screen, and
@@ -29,7 +30,7 @@ TEST_F(ScreenFixture, ReplyFiveOpensCoinsPanelAndOkLowersTheBet) {
     ASSERT_EQ(panelText(UserInterfaceLayer::TagTotalBets), "125");
 
     tapNode(panelButton(UserInterfaceLayer::BtnSpin));
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + testsupport::kPatience;
     while (!game->getMessageTip() && std::chrono::steady_clock::now() < end) {
         h_.frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -14,6 +14,7 @@
 #include "screen/UserInterfaceController.h"
 #include "slot/IconObject.h"
 #include "support/ScriptedServer.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class GameInfoTest : public SpinFixture {
     IconManager* icons(GameInfo* game) { return game->getGameResultController()->getIconManager(); }
 
     std::string lastSpinBody() {
-        EXPECT_TRUE(server_.waitForRequests(1, std::chrono::seconds(5)));
+        EXPECT_TRUE(server_.waitForRequests(1, testsupport::kPatience));
         auto seen = server_.seen();
         return seen.empty() ? std::string() : seen.back().body;
     }
@@ -132,7 +133,7 @@ TEST_F(GameInfoTest, BoosterWithoutCountIsNotAppliedAndFallsBackToDouble) {
                                {Icon4, Icon5, Icon6},
                                {Icon7, Icon8, Icon2}},
                               icons(game)));
-    ASSERT_TRUE(server_.waitForRequests(2, std::chrono::seconds(5)));
+    ASSERT_TRUE(server_.waitForRequests(2, testsupport::kPatience));
     EXPECT_NE(std::string::npos,
               server_.seen()[1].body.find("winChip=20.000000&spendChip=12.000000&timesType=0&"));
 }
@@ -255,7 +256,7 @@ TEST_F(GameInfoTest, ReplyThatNeverComesSpinsUntilTheClientLimitThenFiller) {
     GameInfo* game = enterMachine(1);
     TurnAnimation* reels = game->GetTurnAnimation();
     game->getUIController()->spinBtnSelected();
-    ASSERT_TRUE(server_.waitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(server_.waitForRequests(1, testsupport::kPatience));
     runUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_TRUE(reels->isSpinning());
     EXPECT_FALSE(reels->isStopRequested());
@@ -362,7 +363,7 @@ TEST_F(GameInfoTest, ReplyAfterLeavingTheMachineKeepsTheRecordAndTouchesNoReels)
     });
     GameInfo* game = enterMachine(1);
     game->getUIController()->spinBtnSelected();
-    ASSERT_TRUE(server_.waitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(server_.waitForRequests(1, testsupport::kPatience));
     h_.run(engine::Scene::create());
     ASSERT_EQ(nullptr, GameScene::shareDefault());
     h_.clearMessages();
