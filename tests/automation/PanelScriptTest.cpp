@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -85,6 +86,9 @@ quit
 
 TEST(PanelScriptTest, WheelBoostersAndRulesOpenAndCloseByTheirPaths) {
     const std::string dir = testing::TempDir() + "panels-" + std::to_string(::getpid()) + "/";
+    // Process ids come round again: an earlier run's folder would hand its saved
+    // login and dumps to this one.
+    std::filesystem::remove_all(dir);
     engine::FileUtils::createDirectory(dir);
     const std::string build = SLOT_BINARY_DIR;
     testsupport::ReferenceServer server(

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/base/FileUtils.h"
@@ -30,6 +31,9 @@ std::string settingsOf(const testsupport::GameProcess& run) {
 
 TEST(SignInScript, GuestThenAutomaticLoginThenAnAccountTypedIntoTheForm) {
     const std::string dir = testing::TempDir() + "signin-" + std::to_string(::getpid());
+    // Process ids come round again: an earlier run's folder would hand its saved
+    // login and dumps to this one.
+    std::filesystem::remove_all(dir);
     engine::FileUtils::createDirectory(dir);
     // The key of the protected password stays in this test's folder.
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);

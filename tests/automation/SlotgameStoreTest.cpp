@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,6 +21,9 @@ class SlotgameStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = testing::TempDir() + "slotgame-store-" + std::to_string(::getpid()) + "/";
+        // Process ids come round again: an earlier run's folder would hand its saved
+        // login and dumps to this one.
+        std::filesystem::remove_all(dir_);
         engine::FileUtils::createDirectory(dir_);
         const std::string key = "openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out " + dir_ +
                                 "private.pem 2>/dev/null && openssl pkey -in " + dir_ + "private.pem -pubout -out " +

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,6 +21,9 @@ class SlotgameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = testing::TempDir() + "slotgame-" + std::to_string(::getpid()) + "/";
+        // Process ids come round again: an earlier run's folder would hand its saved
+        // login and dumps to this one.
+        std::filesystem::remove_all(dir_);
         engine::FileUtils::createDirectory(dir_);
     }
     int run(const std::string& script, std::string& err, const std::string& options = "") {

@@ -7,6 +7,7 @@
 #include <json/json.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,6 +122,9 @@ class SocialScriptTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = testing::TempDir() + "social-" + std::to_string(::getpid());
+        // Process ids come round again: an earlier run's folder would hand its saved
+        // login and dumps to this one.
+        std::filesystem::remove_all(dir_);
         engine::FileUtils::createDirectory(dir_);
     }
     // Runs one process to its end; the script's OUT is the run's folder.
