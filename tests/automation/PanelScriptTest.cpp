@@ -136,7 +136,20 @@ TEST(PanelScriptTest, WheelBoostersAndRulesOpenAndCloseByTheirPaths) {
     EXPECT_TRUE(nodesOf(after, "BoostersLayer").empty());
     EXPECT_TRUE(nodesOf(after, "RulesInfoLayer").empty());
     EXPECT_EQ(std::vector<std::string>{}, disabledScreenButtons(after));
-    EXPECT_EQ(std::vector<std::string>{}, disabledScreenButtons(readJson(dir + "spun.json")));
+    // The last spin's reels are the game's own draw: one that opens the bonus game or wins
+    // doubled spins (their count, the panel's label 15, goes up) keeps the buttons off, as the
+    // game does until the player has played it or seen the tip; any other draw hands them back.
+    const Json::Value spun = readJson(dir + "spun.json");
+    auto doubles = [](const Json::Value& root) {
+        for (const Json::Value* panel : nodesOf(root, "UserInterfaceLayer"))
+            for (const Json::Value* label : nodesOf(*panel, "Label"))
+                if ((*label)["tag"] == 15) return std::atoi((*label)["text"].asString().c_str());
+        return 0;
+    };
+    if (!nodesOf(spun, "SmallGames").empty() || doubles(spun) > doubles(after))
+        EXPECT_FALSE(disabledScreenButtons(spun).empty());
+    else
+        EXPECT_EQ(std::vector<std::string>{}, disabledScreenButtons(spun));
 }
 
 }  // namespace
