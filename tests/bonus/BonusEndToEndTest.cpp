@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "BonusFixture.h"
+#include "spin/ScreenPictures.h"
 #include "bonus/SmallGames.h"
 #include "bonus/WheelGameLayer.h"
 #include "screen/BoostersLayer.h"
 #include "slot/DrawSource.h"
-#include "engine/render/SurfaceRenderer.h"
 #include "engine/render/TtfRasterizer.h"
 #include "screen/SmallGameMessageTip.h"
 #include "slot/TurnAnimation.h"
@@ -29,15 +29,7 @@ class BonusEndToEndTest : public BonusFixture {
   protected:
     void SetUp() override {
         BonusFixture::SetUp();
-        // Pictures drawn for real when GL ES is available, so the run leaves screenshots to look at.
-        surface_ = engine::SurfaceRenderer::create(480, 320, 2.0f);
-        if (surface_) {
-            engine::Director* d = engine::Director::getInstance();
-            d->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ShowAll);
-            d->setContentScaleFactor(2.0f);
-            d->setFrameSize(960, 640);
-            engine::TextRasterizer::install(&text_);
-        }
+        pictures_ = std::make_unique<ScreenPictures>(h_, "bonus-screens", &text_);
         const std::string bin = SLOT_BINARY_DIR;
         server_ = std::make_unique<testsupport::ReferenceServer>(
             SLOT_SERVER_EXE, "--content " + bin + "/content/server --package " + bin + "/content/package");
@@ -50,24 +42,11 @@ class BonusEndToEndTest : public BonusFixture {
     }
 
     void TearDown() override {
-        if (surface_) {
-            h_.run(engine::Scene::create());
-            engine::Director::getInstance()->setRenderer(nullptr);
-            engine::TextRasterizer::install(nullptr);
-        }
+        pictures_.reset();
         SpinFixture::TearDown();
     }
 
-    void shot(const std::string& name) {
-        if (!surface_) return;
-        // Only the frame of a picture is drawn: the others run at the speed of the game's logic.
-        engine::Director::getInstance()->setRenderer(surface_.get());
-        h_.frames(1);
-        engine::Director::getInstance()->setRenderer(nullptr);
-        const std::string dir = std::string(SLOT_BINARY_DIR) + "/bonus-screens";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(surface_->writePng(dir + "/" + name + ".png"));
-    }
+    void shot(const std::string& name) { pictures_->shot(name); }
 
     double balance() const { return std::atof(player_->getPlayerInfo()->getTotalMoney().c_str()); }
 
@@ -87,7 +66,7 @@ class BonusEndToEndTest : public BonusFixture {
     }
 
     std::unique_ptr<testsupport::ReferenceServer> server_;
-    std::unique_ptr<engine::SurfaceRenderer> surface_;
+    std::unique_ptr<ScreenPictures> pictures_;
     engine::TtfRasterizer text_;
 };
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "SpinFixture.h"
+#include "ScreenPictures.h"
 #include "engine/director/Director.h"
-#include "engine/render/SurfaceRenderer.h"
 #include "screen/UserInterfaceController.h"
 #include "support/ReferenceServer.h"
 
@@ -17,14 +17,7 @@ class SpinEndToEndTest : public SpinFixture {
   protected:
     void SetUp() override {
         SpinFixture::SetUp();
-        // Pictures drawn for real when GL ES is available, so the run leaves screenshots to look at.
-        surface_ = engine::SurfaceRenderer::create(480, 320, 2.0f);
-        if (surface_) {
-            engine::Director* d = engine::Director::getInstance();
-            d->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ShowAll);
-            d->setContentScaleFactor(2.0f);
-            d->setFrameSize(960, 640);
-        }
+        pictures_ = std::make_unique<ScreenPictures>(h_, "spin-screens");
         const std::string bin = SLOT_BINARY_DIR;
         server_ = std::make_unique<testsupport::ReferenceServer>(
             SLOT_SERVER_EXE, "--content " + bin + "/content/server --package " + bin + "/content/package");
@@ -51,27 +44,14 @@ class SpinEndToEndTest : public SpinFixture {
     }
 
     void TearDown() override {
-        if (surface_) {
-            h_.run(engine::Scene::create());
-            engine::Director::getInstance()->setRenderer(nullptr);
-        }
+        pictures_.reset();
         SpinFixture::TearDown();
     }
 
-    void shot(const std::string& name) {
-        if (!surface_) return;
-        // Only the frame of a picture is drawn: the others run at the speed of the game's logic
-        // (a sanitizer build drawing every frame would outlast the waits).
-        engine::Director::getInstance()->setRenderer(surface_.get());
-        h_.frames(1);
-        engine::Director::getInstance()->setRenderer(nullptr);
-        const std::string dir = std::string(SLOT_BINARY_DIR) + "/spin-screens";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(surface_->writePng(dir + "/" + name + ".png"));
-    }
+    void shot(const std::string& name) { pictures_->shot(name); }
 
     std::unique_ptr<testsupport::ReferenceServer> server_;
-    std::unique_ptr<engine::SurfaceRenderer> surface_;
+    std::unique_ptr<ScreenPictures> pictures_;
 };
 
 TEST_F(SpinEndToEndTest, AcceptedSpinRestsOnTheDrawnWindowAndRefusedOneOnFiller) {
