@@ -6,9 +6,8 @@
 
 // Where the game's random draws come from: the platform's cryptographic
 // generator (arc4random) unless a test installs a generator that replays a
-// fixed sequence. The outcome rules take their draws through a functor, so the
-// game passes DrawSource::Game and the simulator a fast seeded generator
-// (FastDraw) to the very same code.
+// fixed sequence. The outcome rules take their draws through a functor: the
+// game passes DrawSource::Game, a test any replaying source.
 class DrawSource {
   public:
     using Generator = std::function<uint32_t()>;

@@ -1,6 +1,5 @@
 #include "slot/ReelGenerator.h"
 
-#include <atomic>
 #include <bitset>
 
 #include "slot/TableProblems.h"
@@ -12,8 +11,6 @@ ReelGenerator::ReelGenerator() {
 }
 
 void ReelGenerator::configure(const ProbabilityData& table, const bool restricted[14]) {
-    static std::atomic<uint64_t> configured{0};
-    mapTag_ = ++configured;
     firstMask_ = 0;
     flatMask_ = 0;
     for (int i = 0; i < 14; ++i) restricted_[i] = restricted[i];
@@ -81,15 +78,6 @@ void ReelGenerator::configure(const ProbabilityData& table, const bool restricte
             if (drawValue(index) < table.frontColumn(reel)) ++repeat;
         }
         repeatBelow_[reel] = reel >= 2 ? repeat : 0;
-    }
-    // acceptBelow_ with the reel 1 and 5 restriction applied, for the pick of each draw.
-    for (int reel = 0; reel <= 5; ++reel) {
-        uint8_t acceptAt[14];
-        for (int n = 0; n < 14; ++n) {
-            const bool barred = (reel == 1 || reel == 5) && restricted_[n];
-            acceptAt[n] = isSpecial(n) && reel >= 1 && !barred ? acceptBelow_[n][reel] : 0;
-        }
-        for (uint32_t index = 0; index < 100; ++index) acceptFor_[reel][index] = acceptAt[pick_[index]];
     }
 }
 

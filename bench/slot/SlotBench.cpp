@@ -6,13 +6,13 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "slot/FastDraw.h"
+#include "slot-sim/FastDraw.h"
+#include "slot-sim/SlotMachineModel.h"
 #include "slot/GameResultController.h"
 #include "slot/IconObject.h"
 #include "slot/LinesAllRules.h"
 #include "slot/LinesRulesData.h"
 #include "slot/Probability.h"
-#include "slot/SlotMachineModel.h"
 
 namespace {
 const std::string kPackage = std::string(SLOT_SOURCE_DIR) + "/content/package/";
@@ -77,25 +77,25 @@ BENCHMARK(BM_SpinPairFastDraw);
 
 // The window alone with the simulator's draws.
 void BM_WindowFastDraw(benchmark::State& state) {
-    const ReelGenerator& generator = machine().model.generator();
+    const FastReels& reels = machine().model.reels();
     FastDraw draw(7, 0);
     ReelGenerator::ResultWindow window;
     for (auto _ : state) {
-        generator.fillResult(draw, window);
+        reels.fill(draw, window);
         benchmark::DoNotOptimize(window);
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WindowFastDraw);
 
-// Two windows side by side (ReelGenerator::fillResults, as spinPair makes
-// them); items are windows.
+// Two windows side by side (FastReels::fillPair, as spinPair makes them);
+// items are windows.
 void BM_WindowPairFastDraw(benchmark::State& state) {
-    const ReelGenerator& generator = machine().model.generator();
+    const FastReels& reels = machine().model.reels();
     FastDraw drawA(7, 0), drawB(7, 1);
     ReelGenerator::ResultWindow windowA, windowB;
     for (auto _ : state) {
-        generator.fillResults(drawA, windowA, drawB, windowB);
+        reels.fillPair(drawA, windowA, drawB, windowB);
         benchmark::DoNotOptimize(windowA);
         benchmark::DoNotOptimize(windowB);
     }

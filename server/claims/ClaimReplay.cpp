@@ -9,8 +9,8 @@
 #include "server/src/FormBody.h"
 #include "server/src/PlayerRecord.h"
 #include "server/src/SpinJudge.h"
-#include "slot/FastDraw.h"
-#include "slot/SlotMachineModel.h"
+#include "slot-sim/FastDraw.h"
+#include "slot-sim/SlotMachineModel.h"
 
 namespace slotserver {
 

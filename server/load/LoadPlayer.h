@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "server/load/LoadOptions.h"
-#include "slot/FastDraw.h"
-#include "slot/SlotMachineModel.h"
+#include "slot-sim/FastDraw.h"
+#include "slot-sim/SlotMachineModel.h"
 
 // One simulated player: signs up, then reports spins and profile updates on
 // its own kept-alive connection until the deadline, and keeps the balance it

@@ -10,12 +10,12 @@
 #include <unordered_map>
 
 #include "engine/base/RefPtr.h"
-#include "slot/FastDraw.h"
+#include "slot-sim/FastDraw.h"
+#include "slot-sim/SlotMachineModel.h"
 #include "slot/IconManager.h"
 #include "slot/IconNumber.h"
 #include "slot/LinesAllRules.h"
 #include "slot/Probability.h"
-#include "slot/SlotMachineModel.h"
 
 namespace slotserver {
 

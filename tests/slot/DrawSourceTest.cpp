@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "SlotFixtures.h"
+#include "slot-sim/FastDraw.h"
 #include "slot/DrawSource.h"
-#include "slot/FastDraw.h"
 #include "slot/Probability.h"
 
 using namespace slotfixtures;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "SlotFixtures.h"
-#include "slot/FastDraw.h"
+#include "slot-sim/FastDraw.h"
 #include "slot/PayTable.h"
 #include "slot/Probability.h"
 #include "slot/TableProblems.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "SlotFixtures.h"
-#include "slot/FastDraw.h"
+#include "slot-sim/FastDraw.h"
+#include "slot-sim/SlotMachineModel.h"
 #include "slot/GameResultController.h"
 #include "slot/LinesAllRules.h"
 #include "slot/LinesRulesData.h"
 #include "slot/Probability.h"
 #include "slot/ResultElement.h"
-#include "slot/SlotMachineModel.h"
 
 using namespace slotfixtures;
 

@@ -5,10 +5,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "slot/FastDraw.h"
+#include "slot-sim/FastDraw.h"
+#include "slot-sim/SlotMachineModel.h"
 #include "slot/LinesAllRules.h"
 #include "slot/Probability.h"
-#include "slot/SlotMachineModel.h"
 
 // The simulator's shortcuts against its plain forms on machine 1 with its 25
 // paylines: windows made side by side against one at a time, and the payline

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "slot/SlotMachineModel.h"
+#include "slot-sim/SlotMachineModel.h"
 
 // The base game's figures worked out from the probability table and the rules
 // instead of played: every draw has 100 equally likely values, and reel k of a

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "slot/SlotMachineModel.h"
+#include "slot-sim/SlotMachineModel.h"
 
 // One machine folder loaded for simulation: the game's own loaders read the
 // tables (so the simulator sees exactly what the game sees), every content

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "slot/FastDraw.h"
+#include "slot-sim/FastDraw.h"
 
 const double RtpSimulator::kBucketEdges[9] = {0.0, 0.0, 0.5, 1.0, 2.0, 5.0, 10.0, 50.0, 100.0};
 

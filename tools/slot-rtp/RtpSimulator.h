@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "slot/SlotMachineModel.h"
+#include "slot-sim/SlotMachineModel.h"
 
 // Plays a machine's value model for many spins on several threads. The run is
 // cut into shards of a fixed size, shard i drawing from FastDraw stream i of

@@ -1,7 +1,7 @@
-#include "slot/SlotMachineModel.h"
+#include "slot-sim/SlotMachineModel.h"
 
 void SlotMachineModel::configure(const Probability& probability, const LinesAllRules& rules, int lines) {
-    generator_ = probability.getReelGenerator();
+    reels_.configure(probability.getReelGenerator());
     pays_.configure(*probability.getIconManager());
     middleReelBonus_ = pays_.middleReelBonus();
     for (int symbol = 0; symbol < 16; ++symbol) {

@@ -7,15 +7,19 @@
 #include <emmintrin.h>
 #endif
 
+#include "slot-sim/FastDraw.h"
+#include "slot-sim/FastReels.h"
 #include "slot/LinesAllRules.h"
 #include "slot/PayTable.h"
 #include "slot/Probability.h"
 #include "slot/ReelGenerator.h"
 
 // A whole machine on plain values for fast play: the outcome rules, the pays
-// and the paylines as cell indices. It runs the same ReelGenerator and PayTable
-// code as the game's Probability and result rules, only without object arrays,
-// so a simulator can play billions of spins of a machine's tables.
+// and the paylines as cell indices. It plays the game's tables (ReelGenerator,
+// PayTable) with the simulator's draws (FastDraw) and window maker
+// (FastReels), and evaluates a window on values instead of object arrays, so a
+// simulator can play billions of spins of a machine's tables and get the
+// windows and results the game gets from the same draws.
 class SlotMachineModel {
   public:
     struct PaidLine {
@@ -38,21 +42,20 @@ class SlotMachineModel {
     void configure(const Probability& probability, const LinesAllRules& rules, int lines);
 
     size_t activeLineCount() const { return lineCells_.size(); }
-    const ReelGenerator& generator() const { return generator_; }
+    const ReelGenerator& generator() const { return reels_.rules(); }
+    const FastReels& reels() const { return reels_; }
     const PayTable& pays() const { return pays_; }
 
-    template <class Draw>
-    void spin(Draw& draw, Spin& out) const {
-        generator_.fillResult(draw, out.window);
+    void spin(FastDraw& draw, Spin& out) const {
+        reels_.fill(draw, out.window);
         evaluate(out);
     }
 
     // Two spins from two independent sources, exactly as spin(drawA, outA) and
     // spin(drawB, outB) would play them; the windows are made together, which
-    // lets the one fill the other's waits (ReelGenerator::fillResults).
-    template <class Draw>
-    void spinPair(Draw& drawA, Spin& outA, Draw& drawB, Spin& outB) const {
-        generator_.fillResults(drawA, outA.window, drawB, outB.window);
+    // lets the one fill the other's waits (FastReels::fillPair).
+    void spinPair(FastDraw& drawA, Spin& outA, FastDraw& drawB, Spin& outB) const {
+        reels_.fillPair(drawA, outA.window, drawB, outB.window);
         evaluate(outA);
         evaluate(outB);
     }
@@ -255,7 +258,7 @@ class SlotMachineModel {
         }
     }
 
-    ReelGenerator generator_;
+    FastReels reels_;
     PayTable pays_;
     std::vector<LineCells> lineCells_;
     // [reel][set of rows]: bit i for active payline i when its cell on that reel

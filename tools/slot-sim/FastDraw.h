@@ -15,8 +15,8 @@
 #endif
 
 // The simulator's draw source. It hands out draws already reduced to
-// u mod 100 (ReelGenerator uses them as they are), made a block at a time so
-// that the rules can look ahead (see ahead()), eight at a time in vector lanes
+// u mod 100, made a block at a time so that the window maker (FastReels) can
+// look ahead (see ahead()), eight at a time in vector lanes
 // (SSE2, or sixteen with AVX2 or a whole chunk of 32 with AVX-512 where the
 // machine has it; elsewhere the same arithmetic one draw at a time gives the
 // same draws).
@@ -44,7 +44,6 @@
 // any number of threads play in any order and still merge to the same figures.
 class FastDraw {
   public:
-    using ReducedDraws = void;
     // The most a caller may look ahead at once.
     static constexpr size_t kMaxAhead = 64;
 
