@@ -6,6 +6,7 @@
 #include "PlayerInfo.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "slot/RuleTables.h"
 
 // The one copy of the signed-in player's profile on the device. The server
 // owns the truth: changes are queued as a change text, committed with
@@ -60,8 +61,12 @@ class PlayerData : public engine::Ref {
     void setIsShopLayer(bool open) { shopOpen_ = open; }
     bool getIsShopLayer() const { return shopOpen_; }
 
-    // The boosters' win multipliers: x2, x3, x5, x10.
-    float getBoosterMultiple(int index) const { return index >= 0 && index < 4 ? multiples_[index] : 1.0f; }
+    // The boosters' win multipliers: x2, x3, x5, x10 (the booster rows' order).
+    float getBoosterMultiple(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < kBoosterKinds
+                   ? static_cast<float>(kBoosterRows[index].multiplier)
+                   : 1.0f;
+    }
 
     static constexpr size_t kMaxPendingChars = 499;
     static constexpr const char* kUpdatePath = "/kestrel/SlotMachine/updateuserinfo_.php";
@@ -73,7 +78,6 @@ class PlayerData : public engine::Ref {
   private:
     void sendToServer(const char* path, const std::string& body, const char* tag);
 
-    float multiples_[4] = {2.0f, 3.0f, 5.0f, 10.0f};
     engine::RefPtr<PlayerInfo> info_;
     std::string pending_;
     PlayerDataChangeDelegate* listener_ = nullptr;

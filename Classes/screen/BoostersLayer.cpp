@@ -11,12 +11,11 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "screen/BoostersLayerDelegate.h"
+#include "slot/RuleTables.h"
 #include "store/ShopLayer.h"
 
 namespace {
 
-constexpr int kMultipliers[4] = {2, 3, 5, 10};
-constexpr const char* kImages[4] = {"boosters01.png", "boosters02.png", "boosters03.png", "boosters04.png"};
 constexpr float kCountX[4] = {40, 104, 170, 234};
 
 // x3, x5, x10; 1 not chosen, 2 chosen; all 1 at program start.
@@ -55,22 +54,13 @@ void BoostersLayer::resetSelection() {
 }
 
 const char* BoostersLayer::imageFor(int multiplier) {
-    switch (multiplier) {
-        case 3:
-            return kImages[1];
-        case 5:
-            return kImages[2];
-        case 10:
-            return kImages[3];
-        default:
-            return kImages[0];
-    }
+    const BoosterRow* row = boosterForType(multiplier);
+    return (row ? *row : defaultBooster()).image;
 }
 
 int BoostersLayer::indexOf(int multiplier) const {
-    for (int i = 0; i < 4; ++i)
-        if (kMultipliers[i] == multiplier) return i;
-    return -1;
+    const BoosterRow* row = boosterForMultiplier(multiplier);
+    return row ? static_cast<int>(boosterIndex(*row)) : -1;
 }
 
 void BoostersLayer::initBoostersLayer(BoostersLayerDelegate* delegate, int) {

@@ -18,6 +18,7 @@
 #include "screen/MessageTip.h"
 #include "screen/UserInterfaceController.h"
 #include "slot/ResultElement.h"
+#include "slot/RuleTables.h"
 #include "slot/TurnAnimation.h"
 #include "store/ShopLayer.h"
 
@@ -41,27 +42,6 @@ enum ZOrder {
     ZGameSet = 13,
     ZGuestRegister = 14,
 };
-
-// The booster rows: selection, multiplier index in PlayerData, "timesType" sent, indicator image.
-struct BoosterRow {
-    int type;
-    int multipleIndex;
-    const char* timesType;
-    const char* image;
-};
-constexpr BoosterRow kBoosters[] = {
-    {0, 0, "4", "boosters01.png"},
-    {3, 1, "1", "boosters02.png"},
-    {5, 2, "2", "boosters03.png"},
-    {10, 3, "3", "boosters04.png"},
-};
-
-const BoosterRow* boosterRow(int type) {
-    for (const BoosterRow& row : kBoosters) {
-        if (row.type == type) return &row;
-    }
-    return nullptr;
-}
 
 void startQueue() {
     if (DLMRQueue* queue = DLMRQueue::shareDefault()) queue->start();
@@ -191,19 +171,19 @@ void GameInfo::handleValidReuslt() {
 
 int GameInfo::boosterCount(int type) const {
     PlayerInfo* info = playerInfo();
-    if (!info) return 0;
-    switch (type) {
-        case 0:
+    const BoosterRow* row = boosterForType(type);
+    if (!info || !row) return 0;
+    switch (row->counter) {
+        case BoosterCounter::MultipleTimes:
             return info->getMultipleTimes();
-        case 3:
+        case BoosterCounter::ThreeTimes:
             return info->getThreeTimes();
-        case 5:
+        case BoosterCounter::FiveTimes:
             return info->getFiveTimes();
-        case 10:
+        case BoosterCounter::TenTimes:
             return info->getTenTimes();
-        default:
-            return 0;
     }
+    return 0;
 }
 
 void GameInfo::handleResult(engine::Array* window) {
@@ -225,13 +205,13 @@ void GameInfo::handleResult(engine::Array* window) {
     }
 
     boosted = false;
-    timesType = "0";
-    if (const BoosterRow* row = boosterRow(boosterType)) {
+    timesType = std::to_string(kTimesTypeNone);
+    if (const BoosterRow* row = boosterForType(boosterType)) {
         if (boosterCount(boosterType) > 0) {
             PlayerData* data = PlayerData::sharePlayerData();
-            totalWin *= data ? data->getBoosterMultiple(row->multipleIndex) : 1.0f;
+            totalWin *= data ? data->getBoosterMultiple(static_cast<int>(boosterIndex(*row))) : 1.0f;
             boosted = true;
-            timesType = row->timesType;
+            timesType = std::to_string(row->timesType);
         }
     }
     _gameResultController->setTotalWin(totalWin);
@@ -239,21 +219,8 @@ void GameInfo::handleResult(engine::Array* window) {
     int freePlayCount = 0;
     engine::Array* freePlay = _gameResultController->getResultElementArrayForFreePlay();
     if (freePlay) {
-        for (engine::Ref* ref : *freePlay) {
-            switch (static_cast<ResultElement*>(ref)->getCount()) {
-                case 3:
-                    freePlayCount += 5;
-                    break;
-                case 4:
-                    freePlayCount += 10;
-                    break;
-                case 5:
-                    freePlayCount += 20;
-                    break;
-                default:
-                    break;
-            }
-        }
+        for (engine::Ref* ref : *freePlay)
+            freePlayCount += freePlaysFor(static_cast<ResultElement*>(ref)->getCount());
     }
     _gameResultController->setFreePlayCount(freePlayCount);
 
@@ -529,20 +496,22 @@ void GameInfo::exitSmallGame() {
 // --- boosters
 
 void GameInfo::goBooster(int type, const char* image) {
-    boosterType = (type == 3 || type == 5 || type == 10) ? type : 0;
+    boosterType = boosterForType(type) ? type : defaultBooster().boosterType;
     UpdataInfo(image);
 }
 
 void GameInfo::doubleNumber() {
-    if (const BoosterRow* row = boosterRow(boosterType)) UpdataInfo(row->image);
+    if (const BoosterRow* row = boosterForType(boosterType)) UpdataInfo(row->image);
 }
 
 void GameInfo::UpdataInfo(const char* image) {
     const int count = boosterCount(boosterType);
-    _UIController->showDoublesTip(count, 2.0f, boosterType == 0 ? 2 : boosterType, image ? image : "");
+    const BoosterRow* row = boosterForType(boosterType);
+    _UIController->showDoublesTip(count, 2.0f, row ? row->multiplier : boosterType, image ? image : "");
     if (count <= 0) {
-        boosterType = 0;
-        _UIController->showDoublesTip(boosterCount(0), 2.0f, 2, "boosters01.png");
+        const BoosterRow& standard = defaultBooster();
+        boosterType = standard.boosterType;
+        _UIController->showDoublesTip(boosterCount(boosterType), 2.0f, standard.multiplier, standard.image);
     }
 }
 

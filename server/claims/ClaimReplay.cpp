@@ -11,6 +11,7 @@
 #include "server/src/SpinJudge.h"
 #include "slot-sim/FastDraw.h"
 #include "slot-sim/SlotMachineModel.h"
+#include "slot/RuleTables.h"
 
 namespace slotserver {
 
@@ -21,7 +22,7 @@ std::string report(float win, float stake, int lines, float bet, int timesType, 
                   "username=p&originMoney=0&winChip=%f&spendChip=%f&timesType=%d&bonusNum=%d&scatterNum=%d&"
                   "lineNum=%d&bets=%f&mapLevel=%d&winMultipleTimes=%d&levelUpReward=0.000000",
                   static_cast<double>(win), static_cast<double>(stake), timesType, bonus, scatters, lines,
-                  static_cast<double>(bet), map, SpinJudge::freePlaysFor(scatters));
+                  static_cast<double>(bet), map, freePlaysFor(scatters));
     return body;
 }
 
@@ -61,13 +62,13 @@ ClaimReplay::Honest ClaimReplay::honest(const MachineCatalog& catalog, int mapLe
     std::mt19937_64 choose(seed);
     FastDraw draw(seed, 1000 + static_cast<uint64_t>(mapLevel));
     SlotMachineModel::Spin spin;
-    const int boosters[] = {4, 1, 2, 3};
     for (uint64_t i = 0; i < spins; ++i) {
         auto it = models.begin();
         std::advance(it, static_cast<long>(choose() % models.size()));
         const int lines = it->first;
         const float bet = static_cast<float>(machine->bets[choose() % machine->bets.size()]);
-        const int timesType = !send && choose() % 20 == 0 ? boosters[choose() % 4] : 0;
+        const int timesType =
+            !send && choose() % 20 == 0 ? kBoosterRows[choose() % kBoosterKinds].timesType : kTimesTypeNone;
         it->second->spin(draw, spin);
         // The device's sum: each paying line's multiple times the bet, in single
         // precision and payline order, then the booster.

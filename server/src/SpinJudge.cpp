@@ -13,6 +13,12 @@ namespace slotserver {
 namespace {
 // A window has fifteen cells; no count of symbols can exceed that.
 constexpr int kCells = 15;
+// The largest "timesType" a booster row reports.
+constexpr long long kMaxTimesType = [] {
+    int most = kTimesTypeNone;
+    for (const BoosterRow& row : kBoosterRows) most = row.timesType > most ? row.timesType : most;
+    return most;
+}();
 
 SpinJudge::Verdict refuse(SpinResult result, const char* reason) {
     SpinJudge::Verdict v;
@@ -39,47 +45,25 @@ int SpinJudge::bonusMaxMultiple(int symbols) {
     }
 }
 
-int SpinJudge::freePlaysFor(int scatters) {
-    switch (scatters) {
-        case 3:
-            return 5;
-        case 4:
-            return 10;
-        case 5:
-            return 20;
-        default:
-            return 0;
-    }
-}
-
 int SpinJudge::boosterMultiple(int timesType) {
-    switch (timesType) {
-        case 4:
-            return 2;
-        case 1:
-            return 3;
-        case 2:
-            return 5;
-        case 3:
-            return 10;
-        default:
-            return 1;
-    }
+    const BoosterRow* row = boosterForTimesType(timesType);
+    return row ? row->multiplier : 1;
 }
 
 long long* SpinJudge::boosterCounter(PlayerRecord& player, int timesType) {
-    switch (timesType) {
-        case 4:
+    const BoosterRow* row = boosterForTimesType(timesType);
+    if (!row) return nullptr;
+    switch (row->counter) {
+        case BoosterCounter::MultipleTimes:
             return &player.boost2;
-        case 1:
+        case BoosterCounter::ThreeTimes:
             return &player.boost3;
-        case 2:
+        case BoosterCounter::FiveTimes:
             return &player.boost5;
-        case 3:
+        case BoosterCounter::TenTimes:
             return &player.boost10;
-        default:
-            return nullptr;
     }
+    return nullptr;
 }
 
 SpinJudge::Verdict SpinJudge::judge(const FormBody& f, const MachineCatalog& catalog,
@@ -87,9 +71,10 @@ SpinJudge::Verdict SpinJudge::judge(const FormBody& f, const MachineCatalog& cat
     double win = 0, spend = 0, bet = 0;
     long long timesType = 0, bonusNum = 0, scatterNum = 0, lines = 0, mapLevel = 0, freePlays = 0;
     if (!f.number("winChip", win) || !f.number("spendChip", spend) || !f.number("bets", bet) ||
-        !readInt(f, "timesType", timesType, 0, 4) || !readInt(f, "bonusNum", bonusNum, 0, kCells) ||
-        !readInt(f, "scatterNum", scatterNum, 0, kCells) || !readInt(f, "lineNum", lines, 1, 1000) ||
-        !readInt(f, "mapLevel", mapLevel, 1, 100000) || !readInt(f, "winMultipleTimes", freePlays, 0, 1000))
+        !readInt(f, "timesType", timesType, 0, kMaxTimesType) ||
+        !readInt(f, "bonusNum", bonusNum, 0, kCells) || !readInt(f, "scatterNum", scatterNum, 0, kCells) ||
+        !readInt(f, "lineNum", lines, 1, 1000) || !readInt(f, "mapLevel", mapLevel, 1, 100000) ||
+        !readInt(f, "winMultipleTimes", freePlays, 0, 1000))
         return refuse(SpinResult::Refused, "malformed field");
     if (win < 0 || spend <= 0 || bet <= 0) return refuse(SpinResult::Refused, "negative or zero amount");
 
@@ -112,10 +97,10 @@ SpinJudge::Verdict SpinJudge::judge(const FormBody& f, const MachineCatalog& cat
     v.spendCents = std::llround(spend * 100.0);
     v.winCents = std::llround(win * 100.0);
     if (v.spendCents > player.coinsCents) return refuse(SpinResult::StakeAboveBalance, "stake above balance");
-    if (timesType != 0) {
+    if (timesType != kTimesTypeNone) {
         PlayerRecord copy = player;
-        if (*boosterCounter(copy, static_cast<int>(timesType)) <= 0)
-            return refuse(SpinResult::Refused, "no booster of that type");
+        const long long* counter = boosterCounter(copy, static_cast<int>(timesType));
+        if (!counter || *counter <= 0) return refuse(SpinResult::Refused, "no booster of that type");
     }
     v.boosterMultiple = boosterMultiple(static_cast<int>(timesType));
     auto active = machine->activePaylines.find(static_cast<int>(lines));

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "server/src/FormBody.h"
+#include "slot/RuleTables.h"
 #include "slot/SpinResult.h"
 
 namespace slotserver {
@@ -39,9 +40,8 @@ class SpinJudge {
     // The pick bonus game's largest total multiplier for `symbols` bonus symbols
     // (all four prize cards: 14, 80 or 1000); 0 when the game pays nothing.
     static int bonusMaxMultiple(int symbols);
-    // Free plays for a scatter count: 5, 10 or 20 for 3, 4 or 5 scatters.
-    static int freePlaysFor(int scatters);
-    // The booster counter a "timesType" uses, and its multiplier.
+    // The booster counter a "timesType" uses, and its multiplier (the booster
+    // rows of slot/RuleTables.h; free plays follow freePlaysFor there too).
     static long long* boosterCounter(PlayerRecord& player, int timesType);
     static int boosterMultiple(int timesType);
 };

@@ -26,6 +26,7 @@
 #include "RtpExact.h"
 #include "RtpMachine.h"
 #include "RtpSimulator.h"
+#include "slot/RuleTables.h"
 
 namespace {
 
@@ -107,10 +108,6 @@ const char* symbolName(int n) {
     static const char* names[14] = {"none", "1", "2", "3",  "4",    "5",       "6",
                                     "7",    "8", "9", "10", "wild", "scatter", "bonus"};
     return n >= 0 && n < 14 ? names[n] : "?";
-}
-
-int freePlaysFor(int scatters) {
-    return scatters >= 5 ? 20 : scatters == 4 ? 10 : scatters == 3 ? 5 : 0;
 }
 
 std::string oneIn(uint64_t count, uint64_t spins) {
