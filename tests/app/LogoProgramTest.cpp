@@ -73,7 +73,7 @@ TEST(LogoProgram, StaysOnTheLogoWithoutServerAndQuitsFromTheExitDialog) {
                                           "dump "
                                        << (dir / "after.json").string() << "\n";
 
-    int rc = runProgram({SLOT_GAME_PROGRAM, "--headless", "--data-dir", (dir / "data").string(),
+    int rc = runProgram({SLOTGAME_EXE, "--headless", "--data-dir", (dir / "data").string(),
                          "--server-url", "http://127.0.0.1:9", "--script", (dir / "logo.script").string()});
     EXPECT_EQ(rc, 0);
 

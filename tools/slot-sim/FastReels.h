@@ -12,7 +12,7 @@
 // FastDraw's look-ahead, so that a draw costs a byte load instead of a call
 // with its own refill test, and every step's thresholds are one look-up away.
 // It takes exactly the draws ReelGenerator::fillResult() takes, in the same
-// order, and makes the same window; tests/slot/ReplayEqualityTest.cpp holds
+// order, and makes the same window; tests/tools/slot-sim/ReplayEqualityTest.cpp holds
 // the two together. A search that runs past what a step has in hand finishes
 // in ReelGenerator's own step functions.
 //
