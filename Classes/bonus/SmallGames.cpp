@@ -1,8 +1,8 @@
 #include "bonus/SmallGames.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "account/PlayerData.h"
@@ -33,28 +33,16 @@
 #include "slot/GameResultController.h"
 #include "slot/InputData.h"
 #include "slot/ResultElement.h"
+#include "slot/RuleTables.h"
 
 namespace {
 
 constexpr int kBoxZ[SmallGames::kBoxes] = {2, 2, 4, 4, 3, 2};
 constexpr int kOverlayZ[SmallGames::kBoxes] = {2, 3, 4, 4, 4, 3};
 
-struct Prize {
-    int value;
-    const char* image;
-};
-// Rows: cards "1" to "4"; columns: 3, 4 and 5 bonus symbols.
-constexpr Prize kPrizes[4][3] = {
-    {{2, "Tarot_x01.png"}, {10, "Tarot_x05.png"}, {100, "Tarot_x09.png"}},
-    {{3, "Tarot_x02.png"}, {15, "Tarot_x06.png"}, {200, "Tarot_x010.png"}},
-    {{4, "Tarot_x03.png"}, {25, "Tarot_x07.png"}, {300, "Tarot_x011.png"}},
-    {{5, "Tarot_x04.png"}, {30, "Tarot_x08.png"}, {400, "Tarot_x012.png"}},
-};
-
-const Prize* prizeFor(int bonusSymbols, const std::string& card) {
-    if (bonusSymbols < 3 || bonusSymbols > 5 || card.size() != 1 || card[0] < '1' || card[0] > '4')
-        return nullptr;
-    return &kPrizes[card[0] - '1'][bonusSymbols - 3];
+// The card a box's text names ("1" to "4"); null for any other text.
+const BonusPrize* prizeFor(int bonusSymbols, const std::string& card) {
+    return card.size() != 1 ? nullptr : bonusPrize(bonusSymbols, card[0] - '0');
 }
 
 // The machine's own file (no packaged stand-in), or "".
@@ -117,12 +105,12 @@ engine::Rect designRect(const engine::Rect& layout) {
 }  // namespace
 
 int SmallGames::prizeValue(int bonusSymbols, const std::string& card) {
-    const Prize* prize = prizeFor(bonusSymbols, card);
-    return prize ? prize->value : 0;
+    const BonusPrize* prize = prizeFor(bonusSymbols, card);
+    return prize ? prize->multiple : 0;
 }
 
 std::string SmallGames::prizeImage(int bonusSymbols, const std::string& card) {
-    const Prize* prize = prizeFor(bonusSymbols, card);
+    const BonusPrize* prize = prizeFor(bonusSymbols, card);
     return prize ? prize->image : "";
 }
 

@@ -31,17 +31,9 @@
 
 namespace {
 
-enum class Prize { Chips, Experience, Boost5, Coins, Boost3 };
-
-struct Segment {
-    Prize prize;
-    float stopAngle;
-};
-constexpr Segment kSegmentTable[WheelGameLayer::kSegments] = {
-    {Prize::Chips, 360},  {Prize::Experience, 330}, {Prize::Boost5, 300},     {Prize::Coins, 270},
-    {Prize::Boost3, 240}, {Prize::Experience, 210}, {Prize::Chips, 180},      {Prize::Coins, 150},
-    {Prize::Boost5, 120}, {Prize::Experience, 90},  {Prize::Boost3, 60},      {Prize::Coins, 30},
-};
+// Where the wheel comes to rest for each segment, in degrees.
+constexpr float kStopAngles[WheelGameLayer::kSegments] = {360, 330, 300, 270, 240, 210,
+                                                          180, 150, 120, 90,  60,  30};
 
 constexpr float kLabelPositions[WheelGameLayer::kSegments][2] = {
     {88, 143}, {115, 136}, {135, 116}, {143, 88}, {135, 60}, {115, 41},
@@ -71,8 +63,6 @@ bool readNumber(engine::Dictionary* table, const std::string& key, int& out) {
 }
 
 }  // namespace
-
-constexpr std::array<int, WheelGameLayer::kSteps> WheelGameLayer::kStakes;
 
 bool WheelGameLayer::init() {
     if (!engine::Layer::init()) return false;
@@ -233,7 +223,7 @@ void WheelGameLayer::onButton(int tag) {
 
 void WheelGameLayer::changeStep(int delta) {
     step_ = std::max(1, std::min(kSteps, step_ + delta));
-    stakeLabel_->setString(std::to_string(kStakes[static_cast<size_t>(step_ - 1)]));
+    stakeLabel_->setString(std::to_string(kWheelStakes[step_ - 1]));
     stake_ = std::atoi(stakeLabel_->getString().c_str());
     setWheelButtonsEnabled(true);
     refreshSegments();
@@ -282,7 +272,7 @@ void WheelGameLayer::spin() {
     // The turn is absolute: start from the rest angle within one turn so every
     // spin makes its eight turns and more.
     wheel_->setRotation(std::fmod(wheel_->getRotation(), 360.0f));
-    const float target = kSegmentTable[segment_ - 1].stopAngle + 2880.0f;
+    const float target = kStopAngles[segment_ - 1] + 2880.0f;
     wheel_->runAction(engine::Sequence::create(
         engine::EaseExponentialInOut::create(engine::RotateTo::create(8.0f, target)),
         engine::CallFunc::create([this] { stopped(); }), nullptr));
@@ -296,27 +286,27 @@ void WheelGameLayer::credit() {
         return;
     }
     const int prize = prizes_[static_cast<size_t>(segment_ - 1)] * stake_;
-    switch (kSegmentTable[segment_ - 1].prize) {
-        case Prize::Chips:
+    switch (kWheelSegmentPrizes[segment_ - 1]) {
+        case WheelPrize::Chips:
             data->addPlayerUserMultipleNumCheery(prize - stake_);
             record_.chips = prize;
             break;
-        case Prize::Experience:
+        case WheelPrize::Experience:
             data->addPlayerExpWithNum(prize);
             data->addPlayerUserMultipleNumCheery(-stake_);
             record_.experience = prize;
             break;
-        case Prize::Boost5:
+        case WheelPrize::Boost5:
             data->addPlayerUserMultipleNum5(prize);
             data->addPlayerUserMultipleNumCheery(-stake_);
             record_.boost5 = prize;
             break;
-        case Prize::Coins:
+        case WheelPrize::Coins:
             data->addPlayerMoneyWithNum(static_cast<float>(prize));
             data->addPlayerUserMultipleNumCheery(-stake_);
             record_.coins = prize;
             break;
-        case Prize::Boost3:
+        case WheelPrize::Boost3:
             data->addPlayerUserMultipleNum3(prize);
             data->addPlayerUserMultipleNumCheery(-stake_);
             record_.boost3 = prize;
@@ -398,8 +388,7 @@ void WheelGameLayer::finishIfDone() {
     // has nobody to tell.
     if (delegate_ && isRunning()) {
         delegate_->changeUIDataWhenWheelFinish();
-        const Prize prize = kSegmentTable[segment_ - 1].prize;
-        if (prize == Prize::Experience) delegate_->wheelRunFinished();
+        if (kWheelSegmentPrizes[segment_ - 1] == WheelPrize::Experience) delegate_->wheelRunFinished();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "account/PlayerDataChangeDelegate.h"
 #include "engine/2d/Layer.h"
+#include "slot/RuleTables.h"
 #include "store/ShopLayerDeleaget.h"
 
 class WheelGameDelegate;
@@ -48,9 +49,8 @@ class Sprite;
 //   wheel's buttons are off until the store reports back.
 class WheelGameLayer : public engine::Layer, public PlayerDataChangeDelegate, public ShopLayerDeleaget {
   public:
-    static constexpr int kSegments = 12;
-    static constexpr int kSteps = 10;
-    static constexpr std::array<int, kSteps> kStakes{{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}};
+    static constexpr int kSegments = kWheelSegments;
+    static constexpr int kSteps = kWheelStakeSteps;
     static constexpr const char* kRecordPath = "/kestrel/SlotMachine/wheelrecord.php";
     static constexpr const char* kRecordTag = "WheelGame";
 

@@ -13,6 +13,7 @@
 #include "server/src/SessionStore.h"
 #include "server/src/SpinJudge.h"
 #include "server/src/Transaction.h"
+#include "slot/RuleTables.h"
 
 namespace slotserver {
 
@@ -129,25 +130,25 @@ bool parseChanges(const FormBody& form, Changes& c, std::string& why) {
 bool matchesWheelSpin(const WheelTable& wheel, const Changes& c, long long chipsBefore, int& stakeOut,
                       int& segmentOut) {
     if (!wheel.loaded) return false;
-    for (int stake : WheelTable::stakes) {
+    for (int stake : kWheelStakes) {
         if (stake > chipsBefore) break;
         for (int k = 0; k < 12; ++k) {
             long long prize = wheel.partNum[k] * stake;
             long long chips = -stake, exp = 0, b3 = 0, b5 = 0, money = 0;
-            switch (WheelTable::segmentPrizes[k]) {
-                case WheelTable::Prize::Chips:
+            switch (kWheelSegmentPrizes[k]) {
+                case WheelPrize::Chips:
                     chips = prize - stake;
                     break;
-                case WheelTable::Prize::Experience:
+                case WheelPrize::Experience:
                     exp = prize;
                     break;
-                case WheelTable::Prize::Boost5:
+                case WheelPrize::Boost5:
                     b5 = prize;
                     break;
-                case WheelTable::Prize::Coins:
+                case WheelPrize::Coins:
                     money = prize * 100;
                     break;
-                case WheelTable::Prize::Boost3:
+                case WheelPrize::Boost3:
                     b3 = prize;
                     break;
             }
@@ -171,8 +172,7 @@ constexpr size_t kWheelTests = 12 * (sizeof kWheelWeights / sizeof kWheelWeights
 
 std::vector<double> wheelGrowth(const WheelTable& wheel, int claimed) {
     auto samePrize = [&](int a, int b) {
-        return WheelTable::segmentPrizes[static_cast<size_t>(a)] ==
-                   WheelTable::segmentPrizes[static_cast<size_t>(b)] &&
+        return kWheelSegmentPrizes[a] == kWheelSegmentPrizes[b] &&
                wheel.partNum[static_cast<size_t>(a)] == wheel.partNum[static_cast<size_t>(b)];
     };
     auto chanceLike = [&](int k) {
@@ -245,7 +245,7 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
             player.boost2 += v.freePlays;
             // One point of experience per coin staked, at least one per spin.
             reward = addExperience(player, std::max(1LL, (v.spendCents + 50) / 100));
-            if (int multiple = SpinJudge::bonusMaxMultiple(v.bonusSymbols))
+            if (int multiple = bonusMaxMultiple(v.bonusSymbols))
                 addGrant(s.db, playerId, "pick", v.spendCents * multiple, 0, now, grantLifetime);
             PlayerStore::saveBalances(s.db, player);
             s.tx.commit();

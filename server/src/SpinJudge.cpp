@@ -32,19 +32,6 @@ bool readInt(const FormBody& f, const char* key, long long& out, long long min, 
 }
 }  // namespace
 
-int SpinJudge::bonusMaxMultiple(int symbols) {
-    switch (symbols) {
-        case 3:
-            return 2 + 3 + 4 + 5;
-        case 4:
-            return 10 + 15 + 25 + 30;
-        case 5:
-            return 100 + 200 + 300 + 400;
-        default:
-            return 0;
-    }
-}
-
 int SpinJudge::boosterMultiple(int timesType) {
     const BoosterRow* row = boosterForTimesType(timesType);
     return row ? row->multiplier : 1;

@@ -37,9 +37,6 @@ class SpinJudge {
 
     static Verdict judge(const FormBody& report, const MachineCatalog& catalog, const PlayerRecord& player);
 
-    // The pick bonus game's largest total multiplier for `symbols` bonus symbols
-    // (all four prize cards: 14, 80 or 1000); 0 when the game pays nothing.
-    static int bonusMaxMultiple(int symbols);
     // The booster counter a "timesType" uses, and its multiplier (the booster
     // rows of slot/RuleTables.h; free plays follow freePlaysFor there too).
     static long long* boosterCounter(PlayerRecord& player, int timesType);
