@@ -18,6 +18,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/TextInput.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/desktop/DesktopDriver.h"
 #include "engine/render/SurfaceRenderer.h"
 #include "host/DesktopHost.h"
 #include "host/HostBridge.h"
@@ -32,6 +33,9 @@ constexpr size_t kMaxScriptBytes = 4u * 1024u * 1024u;
 constexpr float kMaxSeconds = 86400.0f;
 // Long enough for a scene switch with its downloads on a slow machine.
 constexpr float kDefaultWaitForSeconds = 10.0f;
+
+// Set while a script runs in a window.
+engine::DesktopDriver* windowDriver = nullptr;
 
 bool toNumber(const std::string& s, float& out) {
     if (s.empty()) return false;
@@ -55,6 +59,11 @@ int framesFor(float seconds) {
 }
 
 void step() {
+    if (windowDriver) {
+        // Closing the window ends the script as the director's end would.
+        if (!windowDriver->frame()) Director::getInstance()->end();
+        return;
+    }
     Director::getInstance()->mainLoop(float(Director::getInstance()->getAnimationInterval()));
 }
 
@@ -70,6 +79,10 @@ engine::Node* findShown(const std::string& pathText) {
 }
 
 }  // namespace
+
+void ScriptRunner::setWindowDriver(engine::DesktopDriver* driver) {
+    windowDriver = driver;
+}
 
 bool ScriptRunner::load(const std::string& path, std::string& error) {
     std::string text;
@@ -152,6 +165,9 @@ bool ScriptRunner::parse(const std::string& text, const std::string& sourceName,
         } else if (word == "type") {
             if (rest.empty()) return fail("type needs TEXT");
             c.text = rest;
+        } else if (word == "phase") {
+            if (rest.empty()) return fail("phase needs NAME");
+            c.text = rest;
         } else if (word == "shot" || word == "dump") {
             if (rest.empty()) return fail(word + " needs FILE");
             c.text = rest;
@@ -177,6 +193,20 @@ void ScriptRunner::advance(float seconds) {
 }
 
 bool ScriptRunner::screenshot(const std::string& path, std::string& error) {
+    std::filesystem::path p(path);
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    if (windowDriver) {
+        // What the window presents next; a file left from before must not pass for it.
+        std::filesystem::remove(p, ec);
+        windowDriver->screenshotNextFrame(path);
+        step();
+        if (!std::filesystem::exists(p, ec)) {
+            error = "cannot write the screenshot " + path;
+            return false;
+        }
+        return true;
+    }
     if (!surface_) {
         error = "no drawing surface for a screenshot (OpenGL ES through EGL is unavailable)";
         return false;
@@ -191,9 +221,6 @@ bool ScriptRunner::screenshot(const std::string& path, std::string& error) {
         scene->visit(*surface_, engine::AffineTransform::identity(), 1.0f);
     surface_->endFrame();
     surface_->setScreenDrawing(wasDrawing);
-    std::filesystem::path p(path);
-    std::error_code ec;
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     if (!surface_->writePng(path)) {
         error = "cannot write the screenshot " + path;
         return false;
@@ -212,7 +239,8 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
         auto deadline =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n[0]));
         for (;;) {
-            engine::MainThreadQueue::shared().drain();
+            // A window keeps drawing while it waits (its frames drain the queue).
+            if (!windowDriver) engine::MainThreadQueue::shared().drain();
             if (engine::BackgroundWork::inFlight() == 0 && engine::MainThreadQueue::shared().pending() == 0)
                 break;
             if (Clock::now() >= deadline) {
@@ -221,7 +249,11 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
                                    engine::BackgroundWork::inFlight());
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (d->isEnded()) break;
+            if (windowDriver)
+                step();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         // Completions may have changed the tree; let it settle into a frame.
         step();
@@ -277,7 +309,8 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
             }
             // While a reply is outstanding frames keep to real time, so SECONDS
             // of game time leave the server as long to answer.
-            if (networkBusy())
+            // (A window's frames keep to real time already.)
+            if (networkBusy() && !windowDriver)
                 std::this_thread::sleep_for(std::chrono::duration<double>(d->getAnimationInterval()));
             step();
         }
@@ -310,6 +343,9 @@ bool ScriptRunner::execute(const Command& c, std::string& error) {
         }
         input->insertText(c.text);
         step();
+    } else if (c.name == "phase") {
+        // Only a window's frames are timed; headless the phase has nothing to name.
+        if (windowDriver) windowDriver->beginPhase(c.text);
     } else if (c.name == "shot") {
         return screenshot(c.text, error);
     } else if (c.name == "dump") {

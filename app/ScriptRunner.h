@@ -4,13 +4,18 @@
 #include <vector>
 
 namespace engine {
+class DesktopDriver;
 class SurfaceRenderer;
-}
+}  // namespace engine
 
 // Runs an automation script against the director on the virtual clock. One
 // command a line; blank lines and lines starting with "#" are skipped. The
 // whole script is checked before the first command runs, so a typo on line 40
 // fails at once instead of after a long run. See app/README.md.
+//
+// In a window (setWindowDriver) the frames are the desktop driver's own, paced
+// in real time, "shot" writes what the window presents and "phase" names the
+// frames the driver's frame report gathers from there on.
 class ScriptRunner {
   public:
     struct Command {
@@ -23,6 +28,8 @@ class ScriptRunner {
     // `surface` draws the frames and backs "shot"; null makes "shot" fail.
     explicit ScriptRunner(engine::SurfaceRenderer* surface = nullptr) : surface_(surface) {}
     void setSurface(engine::SurfaceRenderer* surface) { surface_ = surface; }
+    // Null goes back to headless frames on the virtual clock.
+    static void setWindowDriver(engine::DesktopDriver* driver);
 
     // False with `error` = "FILE:LINE: message" on the first bad line.
     bool load(const std::string& path, std::string& error);

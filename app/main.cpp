@@ -41,8 +41,9 @@ const char* kLogFile = "slotgame.log";
 
 struct Options {
     bool headless = false;
+    bool window = false;
     bool verbose = false;
-    std::string dataDir, contentDir = SLOT_DEFAULT_CONTENT_DIR, script, screenshot, serverUrl;
+    std::string dataDir, contentDir = SLOT_DEFAULT_CONTENT_DIR, script, screenshot, serverUrl, frameReport;
     int playMachine = 0;
     std::string user, password;
     std::string storeKey, storeAnswer = "ask";
@@ -50,16 +51,18 @@ struct Options {
 
 void usage(FILE* to) {
     std::fprintf(to,
-                 "usage: slotgame [--headless] [--data-dir DIR] [--content DIR] [--script FILE]\n"
-                 "                [--screenshot FILE] [--server-url URL]\n"
+                 "usage: slotgame [--headless | --window] [--data-dir DIR] [--content DIR] [--script FILE]\n"
+                 "                [--screenshot FILE] [--server-url URL] [--frame-report FILE]\n"
                  "                [--play-machine N [--user NAME --password PW]] [--verbose]\n"
                  "                [--store-key FILE] [--store-answer ask|approve|cancel]\n"
                  "  --headless         no window even when a display exists\n"
+                 "  --window           run the script in a window, in real time (a display, or SDL_VIDEODRIVER)\n"
                  "  --data-dir DIR     writable directory (default: the user's data directory/%s)\n"
                  "  --content DIR      packaged content root (default: %s)\n"
                  "  --script FILE      run an automation script headless, then exit\n"
                  "  --screenshot FILE  a PNG of the last frame (in a window: of the frame after 1 s)\n"
                  "  --server-url URL   game server base URL, stored in the settings\n"
+                 "  --frame-report FILE  in a window: each phase's frame rate and frame times, JSON, at exit\n"
                  "  --play-machine N   sign in (as NAME, or as this device's guest) and open machine N;\n"
                  "                     headless without a script: a demo with screenshots\n"
                  "  --verbose          the game's debug lines on the console too (always in DIR/%s)\n"
@@ -83,6 +86,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
         };
         if (a == "--headless")
             o.headless = true;
+        else if (a == "--window")
+            o.window = true;
         else if (a == "--verbose")
             o.verbose = true;
         else if (a == "--data-dir") {
@@ -95,6 +100,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             if (!value(o.screenshot)) return false;
         } else if (a == "--server-url") {
             if (!value(o.serverUrl)) return false;
+        } else if (a == "--frame-report") {
+            if (!value(o.frameReport)) return false;
         } else if (a == "--play-machine") {
             std::string n;
             if (!value(n)) return false;
@@ -123,6 +130,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
             std::fprintf(stderr, "slotgame: unknown option %s\n", a.c_str());
             return false;
         }
+    }
+    if (o.headless && (o.window || !o.frameReport.empty())) {
+        std::fprintf(stderr, "slotgame: --headless draws no window: no --window, no --frame-report\n");
+        return false;
     }
     return true;
 }
@@ -167,7 +178,14 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
-    bool headless = o.headless || !o.script.empty() || !hasDisplay();
+    // A script runs headless on the virtual clock unless --window asks for the window's real frames.
+    // --window leaves the choice to SDL, so its off-screen video driver (SDL_VIDEODRIVER) serves too.
+    bool headless = o.headless || (!o.script.empty() && !o.window) || (!o.window && !hasDisplay());
+    if (headless && !o.frameReport.empty()) {
+        std::fprintf(stderr, "slotgame: --frame-report times a window's frames and this run has none%s\n",
+                     o.script.empty() ? " (no display)" : " (a script needs --window)");
+        return 1;
+    }
     // Headless runs and CI have no sound card; SDL's dummy driver keeps the mixer working.
     if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
@@ -187,7 +205,8 @@ int main(int argc, char** argv) {
         engine::UserDefault::shared().flush();
     }
 
-    installDesktopHost(o, !headless);
+    // A script in a window answers purchases and dialogs as headless: no modal box waits for a hand.
+    installDesktopHost(o, !headless && o.script.empty());
 
     std::unique_ptr<ScriptRunner> runner;
     if (!o.script.empty()) {
@@ -220,6 +239,10 @@ int main(int argc, char** argv) {
     if (!headless) {
         window = engine::Window::create("Slots", int(design.width * scale), int(design.height * scale),
                                         design.width, design.height, scale);
+        if (!window && (o.window || !o.frameReport.empty())) {
+            std::fprintf(stderr, "slotgame: no window could be opened\n");
+            return 1;
+        }
         if (!window) {
             std::fprintf(stderr, "slotgame: no window; running headless\n");
             installDesktopHost(o, false);
@@ -247,21 +270,42 @@ int main(int argc, char** argv) {
         // The game's dialogs ("Purchase successful", server errors) are the
         // platform's modal message box: in a window, SDL's, over the window.
         // A box asked for on another thread is shown by the main thread.
+        // A script in a window leaves them in the log, as headless.
         SDL_Window* handle = window->sdlWindow();
         const std::thread::id mainThread = std::this_thread::get_id();
-        engine::MessageBox::setSink([handle, mainThread](const std::string& message, const std::string& title) {
-            engine::logInfo("[message box] %s: %s", title.c_str(), message.c_str());
-            auto show = [handle, message, title] {
-                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), handle);
-            };
-            if (std::this_thread::get_id() == mainThread)
-                show();
-            else
-                engine::MainThreadQueue::shared().post(show);
-        });
+        if (!runner)
+            engine::MessageBox::setSink([handle, mainThread](const std::string& message, const std::string& title) {
+                engine::logInfo("[message box] %s: %s", title.c_str(), message.c_str());
+                auto show = [handle, message, title] {
+                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), handle);
+                };
+                if (std::this_thread::get_id() == mainThread)
+                    show();
+                else
+                    engine::MainThreadQueue::shared().post(show);
+            });
         engine::DesktopDriver driver(*window, app.get());
         if (!o.screenshot.empty()) driver.screenshotAt(1.0, o.screenshot);
-        status = driver.run();
+        if (runner) {
+            ScriptRunner::setWindowDriver(&driver);
+            std::string error;
+            if (!runner->run(error)) {
+                std::fprintf(stderr, "slotgame: %s\n", error.c_str());
+                status = 1;
+            }
+            ScriptRunner::setWindowDriver(nullptr);
+        } else {
+            status = driver.run();
+        }
+        if (!o.frameReport.empty()) {
+            const std::string report = driver.frameReport();
+            if (engine::FileUtils::writeFileAtomically(o.frameReport, report)) {
+                std::printf("slotgame: wrote the frame report %s\n", o.frameReport.c_str());
+            } else {
+                std::fprintf(stderr, "slotgame: cannot write the frame report %s\n", o.frameReport.c_str());
+                status = 1;
+            }
+        }
     } else {
         ScriptRunner shots(surface.get());
         std::string error;

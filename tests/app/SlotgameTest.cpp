@@ -26,9 +26,10 @@ class SlotgameTest : public ::testing::Test {
         std::filesystem::remove_all(dir_);
         engine::FileUtils::createDirectory(dir_);
     }
-    int run(const std::string& script, std::string& err, const std::string& options = "") {
+    int run(const std::string& script, std::string& err, const std::string& options = "",
+            const std::string& mode = "--headless") {
         std::ofstream(dir_ + "script.txt") << script;
-        std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + SLOTGAME_EXE + " --headless --data-dir " +
+        std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + SLOTGAME_EXE + " " + mode + " --data-dir " +
                           dir_ + "data --script " + dir_ + "script.txt " + options + " >" + dir_ +
                           "out.txt 2>" + dir_ + "err.txt";
         int status = std::system(cmd.c_str());
@@ -58,6 +59,51 @@ TEST_F(SlotgameTest, BadScriptLineStopsWithItsNumber) {
     std::string err;
     EXPECT_NE(run("wait 0.1\ntap 1\n", err), 0);
     EXPECT_NE(err.find("script.txt:2:"), std::string::npos) << err;
+}
+
+// A script in a window (SDL's off-screen video driver, so no display is
+// needed): its frames are the window's real ones, the frame report counts
+// every one of them in its phase, and the driver's pacing never runs faster
+// than the frame interval.
+TEST_F(SlotgameTest, ScriptInAWindowReportsEachPhasesFrames) {
+    std::string err;
+    int status = run("wait 0.3\nphase measured\nwait 1\nshot " + dir_ + "window.png\nphase after\nquit\n", err,
+                     "--frame-report " + dir_ + "frames.json", "--window");
+    if (status != 0 && err.find("no window could be opened") != std::string::npos)
+        GTEST_SKIP() << "no off-screen SDL window with GL ES";
+    ASSERT_EQ(status, 0) << err;
+    Json::Value report = dumpjson::readJson(dir_ + "frames.json");
+    EXPECT_NEAR(report["budget_ms"].asDouble(), 1000.0 / 60, 0.001);
+    const Json::Value& phases = report["phases"];
+    // "after" had no frame, so it is left out.
+    ASSERT_EQ(phases.size(), 2u) << report;
+    EXPECT_EQ(phases[0]["name"].asString(), "run");
+    const Json::Value& measured = phases[1];
+    EXPECT_EQ(measured["name"].asString(), "measured");
+    // 60 frames of waiting and the one the shot is taken from.
+    EXPECT_EQ(measured["frames"].asInt(), 61);
+    // Due times a frame interval apart: 61 intervals take at least 60 frame intervals.
+    EXPECT_GT(measured["fps"].asDouble(), 0);
+    EXPECT_LE(measured["fps"].asDouble(), 61.01);
+    EXPECT_GE(measured["interval_ms"]["max"].asDouble(), measured["interval_ms"]["median"].asDouble());
+    EXPECT_LE(measured["work_ms"]["median"].asDouble(), measured["interval_ms"]["max"].asDouble());
+    std::string bytes;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(engine::FileUtils::readFile(dir_ + "window.png", bytes));
+    ASSERT_TRUE(engine::PngWriter::decode(bytes, rgba, w, h));
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 640);
+}
+
+// --headless with it is a bad command line; a script without --window runs headless and has no frames to time.
+TEST_F(SlotgameTest, FrameReportWithoutAWindowIsRefused) {
+    for (const auto& [mode, status] : {std::pair<const char*, int>{"--headless", 2}, {"", 1}}) {
+        std::string err;
+        EXPECT_EQ(run("quit\n", err, "--frame-report " + dir_ + "frames.json", mode), status) << mode;
+        EXPECT_NE(err.find("--frame-report"), std::string::npos) << err;
+        EXPECT_FALSE(engine::FileUtils::isFileExist(dir_ + "frames.json"));
+    }
 }
 
 namespace {
