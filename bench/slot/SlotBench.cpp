@@ -75,6 +75,42 @@ void BM_SpinPairFastDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SpinPairFastDraw);
 
+// Sixteen spins from sixteen streams at once (SlotMachineModel::spinWide), as
+// slot-rtp plays its shards where the machine has AVX-512 with its byte and bit
+// instructions; per_spin is the time of one spin.
+void BM_SpinWideFastDraw(benchmark::State& state) {
+    if (!FastReels::wideAvailable()) {
+        state.SkipWithError("no sixteen-lane window maker on this machine");
+        return;
+    }
+    const SlotMachineModel& model = machine().model;
+    auto draws = FastDraw::streams<FastReels::kWide>(7, 0);
+    SlotMachineModel::Spin spins[FastReels::kWide];
+    for (auto _ : state) {
+        model.spinWide(draws.data(), spins);
+        benchmark::DoNotOptimize(spins[0].lineMultiple);
+    }
+    countPerSpin(state, FastReels::kWide * state.iterations());
+}
+BENCHMARK(BM_SpinWideFastDraw);
+
+// Sixteen windows at once (FastReels::fillWide); items are windows.
+void BM_WindowWideFastDraw(benchmark::State& state) {
+    if (!FastReels::wideAvailable()) {
+        state.SkipWithError("no sixteen-lane window maker on this machine");
+        return;
+    }
+    const FastReels& reels = machine().model.reels();
+    auto draws = FastDraw::streams<FastReels::kWide>(7, 0);
+    ReelGenerator::ResultWindow windows[FastReels::kWide];
+    for (auto _ : state) {
+        reels.fillWide(draws.data(), windows);
+        benchmark::DoNotOptimize(windows);
+    }
+    state.SetItemsProcessed(FastReels::kWide * state.iterations());
+}
+BENCHMARK(BM_WindowWideFastDraw);
+
 // The window alone with the simulator's draws.
 void BM_WindowFastDraw(benchmark::State& state) {
     const FastReels& reels = machine().model.reels();

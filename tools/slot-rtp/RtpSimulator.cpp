@@ -1,8 +1,11 @@
 #include "RtpSimulator.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "slot-sim/FastDraw.h"
@@ -96,6 +99,27 @@ SLOT_RTP_CLONES void RtpSimulator::playShardPair(const SlotMachineModel& model, 
     outB.spins += spinsB;
 }
 
+SLOT_RTP_CLONES void RtpSimulator::playShardGroup(const SlotMachineModel& model, uint64_t seed, uint64_t shard,
+                                                  const uint64_t* spins, Tally* out) {
+    constexpr int kWide = FastReels::kWide;
+    std::array<FastDraw, kWide> draws = FastDraw::streams<kWide>(seed, shard);
+    std::array<SlotMachineModel::Spin, kWide> played;
+    const double lines = static_cast<double>(model.activeLineCount());
+    const uint64_t all = *std::min_element(spins, spins + kWide);
+    for (uint64_t i = 0; i < all; ++i) {
+        model.spinWide(draws.data(), played.data());
+        for (int k = 0; k < kWide; ++k) count(played[k], lines, out[k]);
+    }
+    // Each shard's remaining spins continue its own stream.
+    for (int k = 0; k < kWide; ++k) {
+        for (uint64_t i = all; i < spins[k]; ++i) {
+            model.spin(draws[k], played[k]);
+            count(played[k], lines, out[k]);
+        }
+        out[k].spins += spins[k];
+    }
+}
+
 RtpSimulator::Result RtpSimulator::run(const SlotMachineModel& model, uint64_t spins, unsigned threads,
                                        uint64_t seed, const std::function<void(uint64_t)>& progress) {
     const uint64_t shards = (spins + kShardSpins - 1) / kShardSpins;
@@ -105,35 +129,62 @@ RtpSimulator::Result RtpSimulator::run(const SlotMachineModel& model, uint64_t s
     if (threads == 0) threads = 1;
     if (threads > shards) threads = static_cast<unsigned>(shards ? shards : 1);
 
+    const auto spinsOf = [&](uint64_t shard) { return std::min(kShardSpins, spins - shard * kShardSpins); };
+    // Shards go out FastReels::kWide at a time where the machine makes that many
+    // windows at once, else two at a time, played side by side; what is left
+    // of the last group goes in pairs, a lone last shard alone.
+    const uint64_t group = FastReels::wideAvailable() ? FastReels::kWide : 2;
     const auto start = std::chrono::steady_clock::now();
+    std::mutex ended;
+    std::condition_variable allEnded;
+    unsigned running = threads;
+    auto end = start;
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
-            // Shards go out two at a time, played side by side; a lone last shard alone.
             for (;;) {
-                const uint64_t shard = next.fetch_add(2);
-                if (shard >= shards) return;
-                const uint64_t first = shard * kShardSpins;
-                const uint64_t countA = std::min(kShardSpins, spins - first);
-                if (shard + 1 < shards) {
-                    const uint64_t countB = std::min(kShardSpins, spins - first - countA);
+                uint64_t shard = next.fetch_add(group);
+                if (shard >= shards) break;
+                const uint64_t last = std::min(shard + group, shards);
+                if (last - shard == FastReels::kWide) {
+                    uint64_t counts[FastReels::kWide];
+                    uint64_t total = 0;
+                    for (int k = 0; k < FastReels::kWide; ++k) total += counts[k] = spinsOf(shard + k);
+                    playShardGroup(model, seed, shard, counts, &tallies[shard]);
+                    done.fetch_add(total, std::memory_order_relaxed);
+                    continue;
+                }
+                for (; shard + 1 < last; shard += 2) {
+                    const uint64_t countA = spinsOf(shard), countB = spinsOf(shard + 1);
                     playShardPair(model, seed, shard, countA, countB, tallies[shard], tallies[shard + 1]);
                     done.fetch_add(countA + countB, std::memory_order_relaxed);
-                } else {
-                    playShard(model, seed, shard, countA, tallies[shard]);
-                    done.fetch_add(countA, std::memory_order_relaxed);
                 }
+                if (shard < last) {
+                    playShard(model, seed, shard, spinsOf(shard), tallies[shard]);
+                    done.fetch_add(spinsOf(shard), std::memory_order_relaxed);
+                }
+            }
+            // The run's time ends with its last worker, not with the progress loop's wake-up.
+            std::lock_guard<std::mutex> lock(ended);
+            if (--running == 0) {
+                end = std::chrono::steady_clock::now();
+                allEnded.notify_all();
             }
         });
     }
-    if (progress) {
-        while (done.load(std::memory_order_relaxed) < spins) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            progress(done.load(std::memory_order_relaxed));
+    {
+        std::unique_lock<std::mutex> lock(ended);
+        while (running) {
+            allEnded.wait_for(lock, std::chrono::milliseconds(100));
+            if (progress && running) {
+                lock.unlock();
+                progress(done.load(std::memory_order_relaxed));
+                lock.lock();
+            }
         }
     }
     for (std::thread& worker : workers) worker.join();
-    const auto end = std::chrono::steady_clock::now();
+    if (progress) progress(done.load(std::memory_order_relaxed));
 
     Result result;
     for (const Tally& tally : tallies) result.tally.merge(tally);

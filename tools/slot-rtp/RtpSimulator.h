@@ -48,4 +48,8 @@ class RtpSimulator {
     // the same tallies as two playShard() calls, in less time.
     static void playShardPair(const SlotMachineModel& model, uint64_t seed, uint64_t shard, uint64_t spinsA,
                               uint64_t spinsB, Tally& outA, Tally& outB);
+    // FastReels::kWide shards from `shard` on played at once (SlotMachineModel::spinWide),
+    // `spins[k]` of shard + k into out[k]: the same tallies as one playShard() each.
+    static void playShardGroup(const SlotMachineModel& model, uint64_t seed, uint64_t shard, const uint64_t* spins,
+                               Tally* out);
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,8 +46,11 @@
 // any number of threads play in any order and still merge to the same figures.
 class FastDraw {
   public:
-    // The most a caller may look ahead at once.
+    // The look-ahead FastReels' lanes work with.
     static constexpr size_t kMaxAhead = 64;
+    // The most ahead() may be asked for at once (a whole window for the
+    // sixteen-lane window maker).
+    static constexpr size_t kMaxReach = 128;
 
     FastDraw(uint64_t seed, uint64_t stream) {
         uint64_t z = seed + 0x9E3779B97F4A7C15ull * (stream + 1);
@@ -54,13 +59,20 @@ class FastDraw {
         state_ = z ^ (z >> 31);
     }
 
+    // Streams first ... first + N - 1 of `seed` side by side in one array, as
+    // FastReels::fillWide() reads them.
+    template <size_t N>
+    static std::array<FastDraw, N> streams(uint64_t seed, uint64_t first) {
+        return streamsOf(seed, first, std::make_index_sequence<N>());
+    }
+
     // The next draw, u mod 100.
     uint32_t operator()() {
         if (next_ == end_) refill();
         return block_[next_++];
     }
 
-    // The next `count` (at most kMaxAhead) draws without taking them; skip()
+    // The next `count` (at most kMaxReach) draws without taking them; skip()
     // takes them. Lets the rules decide how many draws a step uses without a
     // branch per draw.
     const uint8_t* ahead(size_t count) {
@@ -83,7 +95,7 @@ class FastDraw {
         std::memcpy(tables_[2], pick, 100);
         mapRange(0, end_);
     }
-    // The draws from ahead() on, with their mapped values (mapSymbols()).
+    // The draws from ahead() on (at most kMaxAhead), with their mapped values (mapSymbols()).
     struct Mapped {
         const uint8_t* draws;
         const uint8_t* pick;
@@ -151,6 +163,11 @@ class FastDraw {
     }
 
   private:
+    template <size_t... K>
+    static std::array<FastDraw, sizeof...(K)> streamsOf(uint64_t seed, uint64_t first, std::index_sequence<K...>) {
+        return {FastDraw(seed, first + K)...};
+    }
+
     static Refill& widestRefill() {
         static Refill widest = Refill::Avx512;
         return widest;

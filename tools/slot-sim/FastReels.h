@@ -77,7 +77,31 @@ class FastReels {
         b.finish();
     }
 
+    // Sixteen result windows at once, one in each 32-bit lane of AVX-512
+    // registers: `draws` are sixteen sources side by side in one array, and
+    // windows[k] is what fill(draws[k], windows[k]) would make, with the same
+    // draws taken. Only where wideAvailable(); see FastReelsWide.cpp.
+    static constexpr int kWide = 16;
+    void fillWide(FastDraw* draws, ResultWindow* windows) const;
+    // True when this machine has the instructions fillWide() uses, unless a
+    // test turned the wide path off to hold the paths to each other.
+    static bool wideAvailable() { return wideAllowed() && wideSupported(); }
+    static void allowWide(bool allowed) { wideAllowed() = allowed; }
+
   private:
+    static bool wideSupported();
+    void fillWideLanes(FastDraw* draws, ResultWindow* windows) const;
+    static bool& wideAllowed() {
+        static bool allowed = true;
+        return allowed;
+    }
+    // A search of the wide path that four draws did not finish, for lane
+    // `draw`: it has taken `taken` draws since `start` (an offset from `base`);
+    // ReelGenerator's own search takes it from there, and `start` becomes the
+    // lane's fresh look-ahead.
+    int searchOnWide(FastDraw& draw, const uint8_t* base, int32_t& start, int32_t taken, bool firstReel,
+                     uint32_t excluded) const;
+
     class Lane {
       public:
         Lane(const FastReels& reels, FastDraw& draw, ResultWindow& window)

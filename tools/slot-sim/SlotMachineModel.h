@@ -60,6 +60,18 @@ class SlotMachineModel {
         evaluate(outB);
     }
 
+    // FastReels::kWide spins from as many sources side by side in one array,
+    // exactly as spin() would play each (FastReels::fillWide); only where
+    // FastReels::wideAvailable() is it faster.
+    void spinWide(FastDraw* draws, Spin* out) const {
+        ReelGenerator::ResultWindow windows[FastReels::kWide];
+        reels_.fillWide(draws, windows);
+        for (int k = 0; k < FastReels::kWide; ++k) {
+            out[k].window = windows[k];
+            evaluate(out[k]);
+        }
+    }
+
     // Evaluates `out.window` (already filled) into the rest of `out`.
     // Inlined where it is played, so a caller built for a wider instruction set evaluates with it too.
     __attribute__((always_inline)) void evaluate(Spin& out) const {

@@ -45,6 +45,31 @@ TEST(RtpSimulatorTest, SameSeedSameFiguresForAnyThreadCount) {
     EXPECT_NE(one.tally.hits, other.tally.hits);
 }
 
+// Sixteen shards at once (where the machine can) and two at a time give the
+// same figures, for a run whose last group is short and whose last shard is part-played.
+TEST(RtpSimulatorTest, SixteenShardsAtOnceGiveTheFiguresOfPairs) {
+    if (!FastReels::wideAvailable()) GTEST_SKIP() << "this machine has no sixteen-lane window maker";
+    RtpMachine machine = load("package");
+    const uint64_t spins = 36 * RtpSimulator::kShardSpins + 999;  // two groups of 16, then 5 shards
+    RtpSimulator::Result wide = RtpSimulator::run(machine.model(), spins, 1, 5, nullptr);
+    RtpSimulator::Result wideThreads = RtpSimulator::run(machine.model(), spins, 3, 5, nullptr);
+    FastReels::allowWide(false);
+    RtpSimulator::Result pairs = RtpSimulator::run(machine.model(), spins, 1, 5, nullptr);
+    FastReels::allowWide(true);
+    for (const RtpSimulator::Result* r : {&wide, &wideThreads}) {
+        EXPECT_EQ(r->tally.spins, spins);
+        EXPECT_EQ(r->tally.hits, pairs.tally.hits);
+        EXPECT_EQ(r->tally.paidLines, pairs.tally.paidLines);
+        EXPECT_EQ(r->tally.lineWins, pairs.tally.lineWins);
+        EXPECT_EQ(r->tally.wildWins, pairs.tally.wildWins);
+        EXPECT_EQ(r->tally.freePlays, pairs.tally.freePlays);
+        EXPECT_EQ(r->tally.bonuses, pairs.tally.bonuses);
+        EXPECT_EQ(r->tally.spinWinBuckets, pairs.tally.spinWinBuckets);
+        EXPECT_EQ(r->tally.sumWin, pairs.tally.sumWin);
+        EXPECT_EQ(r->tally.sumWinSquared, pairs.tally.sumWinSquared);
+    }
+}
+
 // The sample machines keep the figures they were tuned to.
 TEST(RtpSimulatorTest, SampleMachinesStayInTheirRanges) {
     for (const char* folder :

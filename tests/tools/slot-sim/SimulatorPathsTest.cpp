@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "support/SlotFixtures.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "slot-sim/FastDraw.h"
@@ -71,6 +72,86 @@ TEST(SimulatorPathsTest, PairedSpinsPlayAsSpinsOneAtATime) {
         ASSERT_EQ(aloneB(), pairB());
     }
     EXPECT_GT(wins, 50000);
+}
+
+// Sixteen windows at once against one at a time, on machine 1 and on tables
+// whose searches often outrun four draws or find every reachable symbol taken.
+TEST(SimulatorPathsTest, SixteenLanesMakeTheWindowsOfOneAtATime) {
+    if (!FastReels::wideAvailable()) GTEST_SKIP() << "this machine has no sixteen-lane window maker";
+    using slotfixtures::probabilityTable;
+    struct Case {
+        const char* name;
+        engine::Dictionary* table;  // null: machine 1
+        bool bonusEverywhere;
+    };
+    const auto specials = [](engine::Dictionary* table) {
+        for (const char* s : {"Bonus", "Scatter", "Wild"}) {
+            for (int k = 1; k <= 5; ++k)
+                table->setObject(slotfixtures::text("0.5"), std::string("Probability_") + s + "_In_column" +
+                                                                std::to_string(k));
+        }
+        return table;
+    };
+    const Case cases[] = {
+        {"machine 1", nullptr, true},
+        // Reel 1 shows symbol 1 nine draws in ten: its searches run long.
+        {"crowded first reel",
+         specials(probabilityTable({{"Probability_Icon1_In_column1", 0.9},
+                                    {"Probability_column2_front_column", 0.3},
+                                    {"Probability_column3_front_column", 0.3},
+                                    {"Probability_Wild_In_Interface", 0.1},
+                                    {"Probability_Scatter_In_Interface", 0.1}})),
+         false},
+        // Only symbols 1 and 2 can be drawn outside the special symbols: most
+        // searches find both taken and fall back without drawing.
+        {"two symbols",
+         specials(probabilityTable({{"Probability_Icon2_In_column1", 1.0},
+                                    {"Probability_column4_front_column", 0.5},
+                                    {"Probability_Bonus_In_Interface", 0.1},
+                                    {"Probability_Wild_In_Interface", 0.2}})),
+         true},
+        // Special symbols at most positions, repeats at many of the rest.
+        {"specials and repeats",
+         specials(probabilityTable({{"Probability_column2_front_column", 0.6},
+                                    {"Probability_column3_front_column", 0.6},
+                                    {"Probability_column4_front_column", 0.6},
+                                    {"Probability_column5_front_column", 0.6},
+                                    {"Probability_Bonus_In_Interface", 0.2},
+                                    {"Probability_Scatter_In_Interface", 0.2},
+                                    {"Probability_Wild_In_Interface", 0.2}})),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FastReels reels;
+        if (c.table) {
+            slotfixtures::TempDir dir(std::string("wide-") + std::to_string(&c - cases));
+            engine::Log::setSink([](const std::string&) {});
+            engine::RefPtr<Probability> probability = Probability::createWithFiles(
+                dir.write("Probability.plist", c.table),
+                dir.write("MapScore.plist", slotfixtures::standardScoreTable(c.bonusEverywhere)));
+            engine::Log::resetSink();
+            ASSERT_TRUE(probability);
+            reels.configure(probability->getReelGenerator());
+        } else {
+            reels = MachineOne().model.reels();
+        }
+        auto wide = FastDraw::streams<FastReels::kWide>(3, 0);
+        auto alone = FastDraw::streams<FastReels::kWide>(3, 0);
+        ReelGenerator::ResultWindow got[FastReels::kWide], expected;
+        for (long round = 0; round < 20000; ++round) {
+            reels.fillWide(wide.data(), got);
+            for (int k = 0; k < FastReels::kWide; ++k) {
+                reels.fill(alone[k], expected);
+                ASSERT_EQ(expected, got[k]) << "round " << round << " lane " << k;
+            }
+        }
+        // Both ways took the same draws: the streams go on alike.
+        for (int k = 0; k < FastReels::kWide; ++k) {
+            for (int d = 0; d < 100; ++d) ASSERT_EQ(alone[k](), wide[k]()) << "lane " << k;
+        }
+    }
+    engine::AutoreleasePool::shared().drain();
 }
 
 TEST(SimulatorPathsTest, PaylineMasksAgreeWithTheScan) {
