@@ -1,5 +1,8 @@
 #include "server/src/GameServer.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +19,18 @@ double monotonicMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 2;
+    return std::max(1, CPU_COUNT(&set));
+}
+
 HttpFront::Limits limitsOf(const ServerConfig& config) {
     HttpFront::Limits limits;
     limits.bodyBytes = GameServer::maxBodyBytes;
     limits.workers = config.threads;
+    limits.ioThreads = config.ioThreads > 0 ? config.ioThreads : 4 * usableCores();
     limits.connectionsPerPeer = static_cast<size_t>(config.connectionsPerPeer);
     limits.connections = static_cast<size_t>(config.maxConnections);
     limits.idleSeconds = static_cast<int>(config.idleSeconds);
@@ -49,17 +60,60 @@ GameServer::GameServer(const ServerConfig& config)
 
 GameServer::~GameServer() {
     stop();
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        logStopping_ = true;
+    }
+    logWake_.notify_all();
+    if (logWriter_.joinable()) logWriter_.join();
+    writeLog();
+}
+
+void GameServer::writeLog() {
+    std::lock_guard<std::mutex> writing(writingLog_);
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        logWriting_.swap(logQueue_);
+    }
+    if (logWriting_.empty()) return;
+    std::fwrite(logWriting_.data(), 1, logWriting_.size(), stdout);
+    std::fflush(stdout);
+    logWriting_.clear();
+}
+
+void GameServer::logLoop() {
+    std::unique_lock<std::mutex> lock(logMutex_);
+    while (!logStopping_) {
+        logWake_.wait_for(lock, std::chrono::milliseconds(50));
+        if (logQueue_.empty()) continue;
+        lock.unlock();
+        writeLog();
+        lock.lock();
+    }
 }
 
 void GameServer::log(const std::string& line) {
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        if (logSink_) {
+            logSink_(line);
+            return;
+        }
+        logQueue_ += line;
+        logQueue_ += '\n';
+    }
+    writeLog();
+}
+
+void GameServer::logQueued(const char* line) {
     std::lock_guard<std::mutex> lock(logMutex_);
     if (logSink_) {
         logSink_(line);
         return;
     }
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (!logWriter_.joinable()) logWriter_ = std::thread([this] { logLoop(); });
+    logQueue_ += line;
+    logQueue_ += '\n';
 }
 
 bool GameServer::open(std::string& error) {
@@ -192,12 +246,12 @@ void GameServer::routes() {
         return hashing.count(request.path) > 0;
     });
     http_.setLogger([this](const HttpFront::Request& request, const HttpFront::Response& response) {
-        if (!response.logLine.empty()) return log(response.logLine);
+        if (!response.logLine.empty()) return logQueued(response.logLine.c_str());
         // Refused by the front (too large, too slow, malformed): method, path and status.
         char line[512];
         std::snprintf(line, sizeof line, "%s %s %d", printable(request.method).c_str(),
                       printable(request.path).c_str(), response.status);
-        log(line);
+        logQueued(line);
     });
 
     auto& a = accounts_;

@@ -1,10 +1,12 @@
 #pragma once
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <vector>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "server/src/AccountService.h"
 #include "server/src/ContentService.h"
@@ -44,7 +46,9 @@ class GameServer {
     // Answers one request as the HTTP front hands it over (the fuzz targets
     // drive the services through it without sockets).
     HttpFront::Response handle(const HttpFront::Request& request) { return dispatch(request); }
+    // Where log lines go instead of standard output (tests), called at once for every line.
     void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
+    // Writes a line now, after the request lines still queued.
     void log(const std::string& line);
 
   private:
@@ -71,8 +75,19 @@ class GameServer {
     std::map<std::string, Handler> posts_;
     std::map<std::string, PageHandler> gets_;
     std::vector<std::pair<std::string, std::function<ServiceReply(const std::string&)>>> getsBelow_;
-    std::mutex logMutex_;
+    // A request's line, queued: a thread of its own writes the queue a few
+    // times a second, so that no request waits on the log's I/O or its lock.
+    void logQueued(const char* line);
+    void writeLog();
+    void logLoop();
+
     std::function<void(const std::string&)> logSink_;
+    std::mutex writingLog_;  // held while writing to standard output, before logMutex_
+    std::mutex logMutex_;
+    std::condition_variable logWake_;
+    std::string logQueue_, logWriting_;
+    bool logStopping_ = false;
+    std::thread logWriter_;
 };
 
 }  // namespace slotserver

@@ -27,18 +27,34 @@ bool acceptsGzip(const std::string& acceptEncoding) {
     return acceptEncoding.find("gzip") != std::string::npos;
 }
 
+// One compressor per thread, reset for each reply: setting one up allocates
+// about 270 KiB, which a small reply would otherwise pay for every time.
+class Gzip {
+  public:
+    Gzip() { ready_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Gzip() {
+        if (ready_) deflateEnd(&z_);
+    }
+    bool pack(const std::string& in, std::string& out) {
+        if (!ready_ || deflateReset(&z_) != Z_OK) return false;
+        out.resize(deflateBound(&z_, static_cast<uLong>(in.size())) + 32);
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z_.avail_in = static_cast<uInt>(in.size());
+        z_.next_out = reinterpret_cast<Bytef*>(&out[0]);
+        z_.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&z_, Z_FINISH);
+        out.resize(z_.total_out);
+        return rc == Z_STREAM_END;
+    }
+
+  private:
+    z_stream z_{};
+    bool ready_ = false;
+};
+
 bool gzip(const std::string& in, std::string& out) {
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    out.resize(deflateBound(&z, static_cast<uLong>(in.size())) + 32);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return rc == Z_STREAM_END;
+    thread_local Gzip packer;
+    return packer.pack(in, out);
 }
 
 std::string lower(std::string s) {
@@ -278,20 +294,20 @@ class Session : public std::enable_shared_from_this<Session> {
             res->set(http::field::content_encoding, "gzip");
             res->body() = std::move(packed);
         } else {
-            res->body() = response.body;
+            res->body() = std::move(response.body);
         }
         const bool keep = keepAlive_ && !response.close;
         res->keep_alive(keep);
         res->prepare_payload();
         // A client that does not read its reply does not hold the connection either.
         stream_.expires_after(std::chrono::seconds(front_.limits.requestSeconds));
+        // Logged as the reply is handed over; the logger only queues the line, so no player waits on the log's I/O.
+        if (front_.front.logger()) front_.front.logger()(request, response);
         auto self = shared_from_this();
-        http::async_write(stream_, *res,
-                          [self, res, keep, request, response = std::move(response)](beast::error_code ec, size_t) {
-                              if (self->front_.front.logger()) self->front_.front.logger()(request, response);
-                              if (ec || !keep) return self->shut();
-                              self->readRequest();
-                          });
+        http::async_write(stream_, *res, [self, res, keep](beast::error_code ec, size_t) {
+            if (ec || !keep) return self->shut();
+            self->readRequest();
+        });
     }
 
     void shut() {

@@ -61,7 +61,8 @@ class HttpFront {
     using Handler = std::function<Response(const Request&)>;
     using SlowPredicate = std::function<bool(const Request&)>;
     // Called once per reply with the request (possibly partial, for refusals)
-    // and the status, after the reply is written.
+    // and the reply, as the reply is handed to the socket (on the thread that
+    // writes it: a logger must not wait on I/O).
     using Logger = std::function<void(const Request&, const Response&)>;
 
     explicit HttpFront(const Limits& limits);

@@ -30,7 +30,17 @@ bool PostgresStorage::open(const std::string& url, int connections, double waitS
     return true;
 }
 
-Storage::Lease PostgresStorage::acquire() {
+void PostgresStorage::run(const Work& work) {
+    PostgresDatabase& db = acquire();
+    struct Return {
+        PostgresStorage& owner;
+        PostgresDatabase& db;
+        ~Return() { owner.release(db); }
+    } giveBack{*this, db};
+    work(db);
+}
+
+PostgresDatabase& PostgresStorage::acquire() {
     PostgresDatabase* db = nullptr;
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -45,13 +55,13 @@ Storage::Lease PostgresStorage::acquire() {
             throw DatabaseError("database unavailable: " + error);
         }
     }
-    return Lease(*this, *db);
+    return *db;
 }
 
-void PostgresStorage::release(Database& db) {
+void PostgresStorage::release(PostgresDatabase& db) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        free_.push_back(static_cast<PostgresDatabase*>(&db));
+        free_.push_back(&db);
     }
     returned_.notify_one();
 }

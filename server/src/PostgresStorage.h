@@ -22,13 +22,15 @@ class PostgresStorage : public Storage {
     // at once on a refusal that waiting cannot mend (a wrong password, an
     // unknown database).
     bool open(const std::string& url, int connections, double waitSeconds, std::string& error);
-    Lease acquire() override;
+    void run(const Work& work) override;
     bool remote() const override { return true; }
 
-  protected:
-    void release(Database& db) override;
-
   private:
+    // Waits for a free connection, made again when the database dropped it;
+    // throws DatabaseError when it cannot be.
+    PostgresDatabase& acquire();
+    void release(PostgresDatabase& db);
+
     std::vector<std::unique_ptr<PostgresDatabase>> all_;
     std::vector<PostgresDatabase*> free_;
     std::mutex mutex_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "server/src/ServerConfig.h"
 
 #include <cctype>
@@ -13,7 +14,7 @@ std::string ServerConfig::usage() {
     return "usage: slot-server [--listen ADDR] [--port P] [--db FILE|postgresql://...] [--content DIR] [--package DIR]\n"
            "                   [--db-connections N] [--db-wait S] [--trusted-proxy ADDR]\n"
            "                   [--public-url URL] [--outbox FILE] [--session-hours H] [--sync normal|full]\n"
-           "                   [--hash-strength interactive|moderate|minimum] [--threads N]\n"
+           "                   [--hash-strength interactive|moderate|minimum] [--threads N] [--io-threads N]\n"
            "                   [--max-connections N] [--connections-per-peer N] [--idle-seconds S]\n"
            "                   [--request-seconds S]\n"
            "                   [--odds-spins N] [--start-coins N] [--start-chips N] [--coin-gift-level L]\n"
@@ -92,6 +93,9 @@ bool ServerConfig::parse(int argc, char** argv, std::string& error) {
         } else if (opt == "--threads") {
             if (!number(n, 4)) return false;
             threads = static_cast<int>(n);
+        } else if (opt == "--io-threads") {
+            if (!number(n, 1)) return false;
+            ioThreads = static_cast<int>(std::min(n, 256LL));
         } else if (opt == "--max-connections") {
             if (!number(maxConnections, 16)) return false;
         } else if (opt == "--idle-seconds") {

@@ -27,8 +27,12 @@ struct ServerConfig {
     std::string trustedProxy;
     PasswordHasher::Strength hashStrength = PasswordHasher::Strength::Interactive;
     bool fullSync = false;
-    // Worker threads that run requests (connections are waited on by the front's own two).
+    // Worker threads for the requests that hash a password (and, on PostgreSQL, every POST).
     int threads = 32;
+    // Threads that read connections and answer the other requests; 0: four for
+    // each core the process may run on (a thread waits while its request's
+    // database work is in a group commit, and others read meanwhile).
+    int ioThreads = 0;
     long long maxConnections = 20000;
     long long connectionsPerPeer = 512;
     long long idleSeconds = 5;      // wait for a request's first byte (kept-alive connections too)

@@ -27,8 +27,9 @@ struct PlayerScope {
 };
 
 // What every request handler shares. Database work goes through `storage`:
-// a handler leases a connection (withDatabase, inTransaction, signedIn) for
-// exactly the work that needs it; password hashing is done outside.
+// a handler hands it exactly the work that needs a connection (withDatabase,
+// inTransaction, signedIn); password hashing and building replies are done
+// outside.
 struct ServerContext {
     explicit ServerContext(const ServerConfig& c) : config(c), hasher(c.hashStrength) {}
 
@@ -43,19 +44,20 @@ struct ServerContext {
 
     double now() const;
 
-    // body(Database&) with a leased connection, outside any transaction.
+    // body(Database&) with a connection, outside any transaction.
     template <class Body>
     auto withDatabase(Body&& body) {
-        return storage->withLease(std::forward<Body>(body));
+        return storage->withConnection(std::forward<Body>(body));
     }
 
     // body(Database&, Transaction&) inside one transaction, rolled back unless
     // the body commits it.
     template <class Body>
     auto inTransaction(Body&& body) {
-        Storage::Lease lease = storage->acquire();
-        Transaction tx(lease.db());
-        return body(lease.db(), tx);
+        return storage->withConnection([&](Database& db) {
+            Transaction tx(db);
+            return body(db, tx);
+        });
     }
 
     // The signed-in route: one transaction in which the request's session is
@@ -64,16 +66,17 @@ struct ServerContext {
     // answers `expired` without running the body.
     template <class Result, class Body>
     Result signedIn(const ServiceRequest& request, Result expired, Body&& body) {
-        Storage::Lease lease = storage->acquire();
-        Database& db = lease.db();
-        Transaction tx(db);
-        const long long id = SessionStore::lookup(db, request.token, static_cast<long long>(now()));
-        if (!id) return expired;
-        db.lockPlayer(id);
-        PlayerRecord player;
-        if (!PlayerStore::load(db, id, player)) return expired;
-        PlayerScope scope{db, player, tx};
-        return body(scope);
+        const long long now = static_cast<long long>(this->now());
+        return storage->withConnection([&](Database& db) -> Result {
+            Transaction tx(db);
+            const long long id = SessionStore::lookup(db, request.token, now);
+            if (!id) return expired;
+            db.lockPlayer(id);
+            PlayerRecord player;
+            if (!PlayerStore::load(db, id, player)) return expired;
+            PlayerScope scope{db, player, tx};
+            return body(scope);
+        });
     }
 };
 

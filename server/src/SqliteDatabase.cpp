@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "server/src/DatabaseError.h"
 
 namespace slotserver {
@@ -133,6 +135,7 @@ SqliteDatabase::~SqliteDatabase() {
 
 void SqliteDatabase::close() {
     checkpointer_.stop();
+    byAddress_.clear();
     cache_.clear();
     if (db_) {
         sqlite3_close(db_);
@@ -218,7 +221,47 @@ void SqliteDatabase::exec(const char* sql) {
     }
 }
 
+void SqliteDatabase::control(const char* sql) {
+    Statement st = prepare(sql);
+    st.run();
+}
+
+void SqliteDatabase::begin() {
+    control(grouped_ ? "SAVEPOINT work" : "BEGIN IMMEDIATE");
+}
+
+void SqliteDatabase::commit() {
+    control(grouped_ ? "RELEASE work" : "COMMIT");
+}
+
+void SqliteDatabase::rollback() {
+    if (grouped_) {
+        // The group goes on without this work's changes (unless SQLite ended it, see groupLost).
+        try {
+            control("ROLLBACK TO work");
+            control("RELEASE work");
+        } catch (const DatabaseError&) {
+        }
+        return;
+    }
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteDatabase::beginGroup() {
+    control("BEGIN IMMEDIATE");
+}
+
+void SqliteDatabase::commitGroup() {
+    control("COMMIT");
+}
+
+void SqliteDatabase::rollbackGroup() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 Statement SqliteDatabase::prepare(const char* sql) {
+    auto known = byAddress_.find(sql);
+    if (known != byAddress_.end() && std::strcmp(known->second->sql(), sql) == 0) return Statement(known->second);
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
         sqlite3_stmt* stmt = nullptr;
@@ -229,6 +272,7 @@ Statement SqliteDatabase::prepare(const char* sql) {
                           std::forward_as_tuple(db_, stmt))
                  .first;
     }
+    byAddress_[sql] = &it->second;
     return Statement(&it->second);
 }
 

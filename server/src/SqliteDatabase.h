@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "server/src/Database.h"
 #include "server/src/SqliteStatement.h"
@@ -15,6 +16,11 @@ namespace slotserver {
 // nothing installed. The caller serialises use with its own lock (SqliteStorage);
 // prepared statements are compiled once and reused. The schema version is the
 // file's user_version.
+//
+// Grouped (SqliteStorage's writer): the work of many requests runs inside one
+// SQLite transaction, opened by beginGroup() and committed by commitGroup();
+// a request's own Transaction is then a savepoint in it, so a refusal still
+// takes back exactly that request's changes and nothing else.
 class SqliteDatabase : public Database {
   public:
     SqliteDatabase() = default;
@@ -32,19 +38,35 @@ class SqliteDatabase : public Database {
     Statement prepare(const char* sql) override;
     // BEGIN IMMEDIATE: the one writer excludes every other, so a player's row
     // needs no lock of its own.
-    void begin() override { exec("BEGIN IMMEDIATE"); }
-    void commit() override { exec("COMMIT"); }
-    void rollback() override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
     void lockPlayer(long long) override {}
     int version() override;
+
+    // The group's transaction (BEGIN IMMEDIATE … COMMIT); rollbackGroup never throws.
+    void setGrouped(bool grouped) { grouped_ = grouped; }
+    void beginGroup();
+    void commitGroup();
+    void rollbackGroup();
+    // True when SQLite itself ended the group's transaction (an I/O error,
+    // a full disk): what the group did so far is gone.
+    bool groupLost() const { return sqlite3_get_autocommit(db_) != 0; }
 
   protected:
     const char* schemaStep(int version, int part) const override;
     void setVersion(int version) override;
 
   private:
+    // Runs one of the cached transaction statements to its end.
+    void control(const char* sql);
+
     sqlite3* db_ = nullptr;
+    bool grouped_ = false;
     std::map<std::string, SqliteStatement> cache_;
+    // The services' SQL is text that lives as long as the program; looking a
+    // statement up by its address spares the text's copy and comparison.
+    std::unordered_map<const char*, SqliteStatement*> byAddress_;
     WalCheckpointer checkpointer_;
 };
 

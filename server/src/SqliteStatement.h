@@ -27,6 +27,7 @@ class SqliteStatement : public PreparedStatement {
     std::string text(int column) const override;
     std::string blob(int column) const override;
     bool isNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    const char* sql() const { return sqlite3_sql(stmt_); }
     void reset() override {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);

@@ -1,31 +1,76 @@
 #pragma once
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/src/SqliteDatabase.h"
 #include "server/src/Storage.h"
 
 namespace slotserver {
 
-// One SQLite connection behind one lock: a lease holds the lock, so the
-// process's requests take turns and a player's changes never interleave.
+// One SQLite connection, used by one thread at a time: the work of every
+// request waiting for it at that moment runs one piece after another inside
+// one transaction and one commit (group commit). SQLite has one writer at a
+// time anyway; what the group saves is the commit's cost (its log write and
+// file locks) for every request but one, and the hand-over of a lock from
+// thread to thread for every request.
+//
+// The thread that finds the connection free leads: it runs its own work and
+// all that is queued (and what arrives meanwhile, up to kMaxGroup), commits,
+// hands the lead to the first request queued since, and tells the group's
+// threads. A request that arrives while another leads only queues its work
+// and waits. So a lone request runs on its own thread, with no hand-over at
+// all, and under load one thread after another commits for many.
+//
+// A request's work is a savepoint in the group: its refusal takes back its own
+// changes only. run() returns when the group's commit is in the log (on disk
+// with `--sync full`), so no reply tells of a change that is not durable; when
+// the commit fails, every request of the group fails and none was applied.
+// Work runs in the order it was queued, and one player's requests arrive one
+// after another (the device waits for each reply), so they never interleave.
 class SqliteStorage : public Storage {
   public:
-    bool open(const std::string& path, bool fullSync, std::string& error) {
-        return db_.open(path, fullSync, error, &mutex_);
-    }
-    Lease acquire() override {
-        mutex_.lock();
-        return Lease(*this, db_);
-    }
+    bool open(const std::string& path, bool fullSync, std::string& error);
+    void run(const Work& work) override;
     bool remote() const override { return false; }
 
-  protected:
-    void release(Database&) override { mutex_.unlock(); }
+    // The most requests' work one commit takes.
+    static constexpr size_t kMaxGroup = 256;
 
   private:
-    std::mutex mutex_;
+    // A request's work, on the stack of the thread that waits for it.
+    struct Job {
+        explicit Job(const Work& w) : work(w) {}
+        const Work& work;
+        std::exception_ptr error;
+        std::mutex mutex;
+        std::condition_variable signal;
+        bool done = false;  // its group is committed (or failed)
+        bool lead = false;  // its thread is to lead the next group
+        // Jobs of the same group this one's thread tells in turn (see tell).
+        Job* next[2] = {nullptr, nullptr};
+    };
+    // Runs the queued work as one group; `self` is the leader's own job.
+    void lead(Job& self);
+    void runGroup();
+    // Marks jobs [from, to) of the group failed unless they failed already.
+    void fail(size_t from, size_t to, const std::exception_ptr& error);
+    // Tells `job`'s thread its group is done. Waking a sleeping thread costs
+    // the waker several microseconds, so the leader wakes two of the group's
+    // threads and each woken thread two more: the lead passes on at once, and
+    // a group of n is told in log2 n steps.
+    static void tell(Job& job);
+    static void tellNext(Job& job);
+
     SqliteDatabase db_;
+    // Held by the leader while a group's transaction is open; the background
+    // checkpoint takes it between groups (see WalCheckpointer).
+    std::mutex writeLock_;
+    std::mutex queueMutex_;
+    std::vector<Job*> queue_;
+    bool leading_ = false;  // a thread leads (under queueMutex_)
+    std::vector<Job*> group_;  // the leader's
 };
 
 }  // namespace slotserver

@@ -79,7 +79,7 @@ TEST(Storage, ASchemaNewerThanTheServerIsRefused) {
     {
         std::unique_ptr<slotserver::Storage> storage = slotserver::Storage::open(config, error);
         ASSERT_TRUE(storage) << error;
-        storage->withLease([](slotserver::Database& db) {
+        storage->withConnection([](slotserver::Database& db) {
             db.exec(ServerTestHarness::postgresUrl().empty() ? "PRAGMA user_version=99"
                                                              : "UPDATE slot_schema SET version = 99");
         });
