@@ -12,17 +12,14 @@ LoadPlayer::LoadPlayer(const LoadOptions& options, const SlotMachineModel& machi
     : options_(options),
       machine_(machine),
       draw_(std::strtoull(runId.c_str(), nullptr, 10), static_cast<uint64_t>(index)),
-      client_(options.host, options.port) {
-    client_.set_keep_alive(true);
-    client_.set_tcp_nodelay(true);
-    client_.set_connection_timeout(10, 0);
-    client_.set_read_timeout(10, 0);
+      connection_(options.host, options.port) {
     // Names must pass the account rule: 3 to 12 letters, digits or underscores.
     name_ = "L" + runId + std::to_string(index);
     password_ = "pw" + runId + std::to_string(index);
     device_ = "load-" + runId + "-" + std::to_string(index);
     rng_ = 2654435761u * static_cast<unsigned>(index + 1) + 12345u;
     latencies_.reserve(1 << 16);
+    reader_.reset(Json::CharReaderBuilder().newCharReader());
 }
 
 std::atomic<int> LoadPlayer::phase{0};
@@ -47,32 +44,23 @@ long long LoadPlayer::centsOf(const Json::Value& info) {
 
 LoadPlayer::Reply LoadPlayer::post(const std::string& path, const std::string& body, bool timed,
                                    Clock::time_point due) {
-    httplib::Headers headers;
-    if (!cookie_.empty()) headers.emplace("Cookie", cookie_);
     auto start = due == Clock::time_point() ? Clock::now() : due;
-    auto res = client_.Post(("/kestrel/SlotMachine/" + path).c_str(), headers, body,
-                            "application/x-www-form-urlencoded");
+    // Every sign-up costs the server a password hash; a crowd of them queues.
+    const int timeout = path == "register.php" ? 120 : 10;
+    const bool sent = connection_.post(path, cookie_, body, timeout, reply_, lastError_);
     auto ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++requests_;
     phaseRequests[std::min(phase.load(), maxPhases - 1)] += 1;
     Reply reply;
-    if (!res) {
-        lastError_ = httplib::to_string(res.error());
-        return reply;
-    }
-    if (res->status != 200) {
-        lastError_ = "HTTP " + std::to_string(res->status);
+    if (!sent) return reply;
+    if (reply_.status != 200) {
+        lastError_ = "HTTP " + std::to_string(reply_.status);
         return reply;
     }
     if (timed) latencies_.push_back(ms);
-    if (path == "register.php") {
-        std::string set = res->get_header_value("Set-Cookie");
-        cookie_ = set.substr(0, set.find(';'));
-    }
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (path == "register.php") cookie_ = reply_.setCookie.substr(0, reply_.setCookie.find(';'));
     std::string errors;
-    reply.ok = reader->parse(res->body.data(), res->body.data() + res->body.size(), &reply.json, &errors) &&
+    reply.ok = reader_->parse(reply_.body.data(), reply_.body.data() + reply_.body.size(), &reply.json, &errors) &&
                reply.json.isObject();
     return reply;
 }
@@ -80,10 +68,7 @@ LoadPlayer::Reply LoadPlayer::post(const std::string& path, const std::string& b
 bool LoadPlayer::signUp(std::string& error) {
     std::string body = "&DeviceID=" + device_ + "&userheadepic=user_headpic-01.png&username=" + name_ +
                        "&password=" + password_ + "&userType=RealUser&AppID=AndroidMarigold&localcountry=XX";
-    // Every sign-up costs the server a password hash; a crowd of them queues.
-    client_.set_read_timeout(120, 0);
     Reply r = post("register.php", body, false);
-    client_.set_read_timeout(10, 0);
     if (!r.ok || r.json["result"].asString() != "4" || cookie_.empty()) {
         error = "registration of " + name_ +
                 " failed: " + (r.ok ? "result " + r.json["result"].asString() : lastError_);

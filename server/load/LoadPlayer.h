@@ -1,12 +1,13 @@
 #pragma once
-#include <httplib.h>
 #include <json/json.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "server/load/LoadConnection.h"
 #include "server/load/LoadOptions.h"
 #include "slot-sim/FastDraw.h"
 #include "slot-sim/SlotMachineModel.h"
@@ -56,7 +57,9 @@ class LoadPlayer {
     const SlotMachineModel& machine_;
     FastDraw draw_;
     SlotMachineModel::Spin spin_;
-    httplib::Client client_;
+    LoadConnection connection_;
+    LoadConnection::Reply reply_;
+    std::unique_ptr<Json::CharReader> reader_;
     std::string name_, password_, device_, cookie_, lastError_;
     unsigned rng_;
     long long expectedCents_ = 0, expectedExp_ = 0, finalCents_ = 0;
