@@ -29,9 +29,13 @@ class SlotgameTest : public ::testing::Test {
     int run(const std::string& script, std::string& err, const std::string& options = "",
             const std::string& mode = "--headless") {
         std::ofstream(dir_ + "script.txt") << script;
-        std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + SLOTGAME_EXE + " " + mode + " --data-dir " +
-                          dir_ + "data --script " + dir_ + "script.txt " + options + " >" + dir_ +
-                          "out.txt 2>" + dir_ + "err.txt";
+        // A window loads Mesa's GL driver through SDL, which leaks 128 bytes from a module it unloads
+        // again (no symbol to suppress by): the sanitizer build checks those runs without leak detection.
+        const std::string env =
+            mode == "--window" ? "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " : "";
+        std::string cmd = env + "SDL_AUDIODRIVER=dummy " + SLOTGAME_EXE + " " + mode + " --data-dir " + dir_ +
+                          "data --script " + dir_ + "script.txt " + options + " >" + dir_ + "out.txt 2>" +
+                          dir_ + "err.txt";
         int status = std::system(cmd.c_str());
         engine::FileUtils::readFile(dir_ + "err.txt", err);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

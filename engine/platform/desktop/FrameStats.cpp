@@ -68,7 +68,8 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-std::string FrameStats::report(const std::vector<std::pair<std::string, Summary>>& phases, double budgetSeconds) {
+std::string FrameStats::report(const std::vector<std::pair<std::string, Summary>>& phases,
+                               double budgetSeconds) {
     char line[512];
     std::snprintf(line, sizeof line, "{\"budget_ms\": %.3f, \"phases\": [", budgetSeconds * 1e3);
     std::string out = line;

@@ -14,10 +14,10 @@ namespace engine {
 class FrameStats {
   public:
     struct Summary {
-        size_t frames = 0;        // intervals counted (the first frame of a run has none)
-        double seconds = 0;       // the intervals added up
-        double fps = 0;           // frames / seconds
-        double medianMs = 0, p99Ms = 0, maxMs = 0;              // frame interval
+        size_t frames = 0;                          // intervals counted (the first frame of a run has none)
+        double seconds = 0;                         // the intervals added up
+        double fps = 0;                             // frames / seconds
+        double medianMs = 0, p99Ms = 0, maxMs = 0;  // frame interval
         double workMedianMs = 0, workP99Ms = 0, workMaxMs = 0;  // main-thread work
         // Frames whose work took longer than the budget: they could not be ready in time.
         size_t overBudget = 0;
@@ -40,7 +40,8 @@ class FrameStats {
     // Named phases as one JSON object: {"budget_ms": B, "phases": [{"name": ..,
     // "frames": .., "seconds": .., "fps": .., "interval_ms": {"median": ..,
     // "p99": .., "max": ..}, "work_ms": {...}, "missed": .., "over_budget": ..}]}.
-    static std::string report(const std::vector<std::pair<std::string, Summary>>& phases, double budgetSeconds);
+    static std::string report(const std::vector<std::pair<std::string, Summary>>& phases,
+                              double budgetSeconds);
 
   private:
     double budget_;

@@ -1,8 +1,8 @@
-#include "engine/platform/desktop/FrameStats.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/platform/desktop/FrameStats.h"
 
 using engine::FrameStats;
 
@@ -13,7 +13,7 @@ TEST(FrameStatsTest, PercentilesTakeTheNearestRank) {
         std::vector<double> samples;
         double fraction, expected;
     } cases[] = {
-        {hundred, 0.5, 50}, {hundred, 0.99, 99}, {hundred, 1.0, 100}, {hundred, 0.0, 1},
+        {hundred, 0.5, 50}, {hundred, 0.99, 99},    {hundred, 1.0, 100}, {hundred, 0.0, 1},
         {{7}, 0.99, 7},     {{1, 2, 3, 4}, 0.5, 2}, {{}, 0.5, 0},
     };
     for (const Case& c : cases)
@@ -52,10 +52,11 @@ TEST(FrameStatsTest, ReportNamesEachPhase) {
     stats.add(0.02, 0.001);
     std::string json = FrameStats::report({{"lobby \"rest\"", stats.summary()}, {"strip", {}}}, 0.02);
     EXPECT_EQ(json.find("{\"budget_ms\": 20.000, \"phases\": ["), 0u) << json;
-    EXPECT_NE(json.find("{\"name\": \"lobby \\\"rest\\\"\", \"frames\": 1, \"seconds\": 0.020, \"fps\": 50.00, "
-                        "\"interval_ms\": {\"median\": 20.000, \"p99\": 20.000, \"max\": 20.000}, "
-                        "\"work_ms\": {\"median\": 1.000"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find("{\"name\": \"lobby \\\"rest\\\"\", \"frames\": 1, \"seconds\": 0.020, \"fps\": 50.00, "
+                  "\"interval_ms\": {\"median\": 20.000, \"p99\": 20.000, \"max\": 20.000}, "
+                  "\"work_ms\": {\"median\": 1.000"),
+        std::string::npos)
         << json;
     EXPECT_NE(json.find("{\"name\": \"strip\", \"frames\": 0"), std::string::npos) << json;
 }
