@@ -75,12 +75,12 @@ void BM_SpinPairFastDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SpinPairFastDraw);
 
-// Sixteen spins from sixteen streams at once (SlotMachineModel::spinWide), as
-// slot-rtp plays its shards where the machine has AVX-512 with its byte and bit
-// instructions; per_spin is the time of one spin.
+// FastReels::kWide spins from as many streams at once (SlotMachineModel::spinWide),
+// as slot-rtp plays its shards where the machine has AVX-512 with its byte and
+// bit instructions; per_spin is the time of one spin.
 void BM_SpinWideFastDraw(benchmark::State& state) {
     if (!FastReels::wideAvailable()) {
-        state.SkipWithError("no sixteen-lane window maker on this machine");
+        state.SkipWithError("no window maker in vector lanes on this machine");
         return;
     }
     const SlotMachineModel& model = machine().model;
@@ -94,10 +94,10 @@ void BM_SpinWideFastDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SpinWideFastDraw);
 
-// Sixteen windows at once (FastReels::fillWide); items are windows.
+// FastReels::kWide windows at once (FastReels::fillWide); items are windows.
 void BM_WindowWideFastDraw(benchmark::State& state) {
     if (!FastReels::wideAvailable()) {
-        state.SkipWithError("no sixteen-lane window maker on this machine");
+        state.SkipWithError("no window maker in vector lanes on this machine");
         return;
     }
     const FastReels& reels = machine().model.reels();

@@ -48,9 +48,9 @@ class FastDraw {
   public:
     // The look-ahead FastReels' lanes work with.
     static constexpr size_t kMaxAhead = 64;
-    // The most ahead() may be asked for at once (a whole window for the
-    // sixteen-lane window maker).
-    static constexpr size_t kMaxReach = 128;
+    // The most ahead() may be asked for at once (a whole window and room for
+    // long searches, for the window maker in vector lanes).
+    static constexpr size_t kMaxReach = 192;
 
     FastDraw(uint64_t seed, uint64_t stream) {
         uint64_t z = seed + 0x9E3779B97F4A7C15ull * (stream + 1);

@@ -77,11 +77,11 @@ class FastReels {
         b.finish();
     }
 
-    // Sixteen result windows at once, one in each 32-bit lane of AVX-512
-    // registers: `draws` are sixteen sources side by side in one array, and
-    // windows[k] is what fill(draws[k], windows[k]) would make, with the same
-    // draws taken. Only where wideAvailable(); see FastReelsWide.cpp.
-    static constexpr int kWide = 16;
+    // kWide result windows at once, one in each 32-bit lane of two groups of
+    // AVX-512 registers: `draws` are kWide sources side by side in one array,
+    // and windows[k] is what fill(draws[k], windows[k]) would make, with the
+    // same draws taken. Fast only where wideAvailable(); see FastReelsWide.cpp.
+    static constexpr int kWide = 32;
     void fillWide(FastDraw* draws, ResultWindow* windows) const;
     // True when this machine has the instructions fillWide() uses, unless a
     // test turned the wide path off to hold the paths to each other.

@@ -45,12 +45,13 @@ TEST(RtpSimulatorTest, SameSeedSameFiguresForAnyThreadCount) {
     EXPECT_NE(one.tally.hits, other.tally.hits);
 }
 
-// Sixteen shards at once (where the machine can) and two at a time give the
-// same figures, for a run whose last group is short and whose last shard is part-played.
-TEST(RtpSimulatorTest, SixteenShardsAtOnceGiveTheFiguresOfPairs) {
-    if (!FastReels::wideAvailable()) GTEST_SKIP() << "this machine has no sixteen-lane window maker";
+// Shards played in vector lanes (where the machine can) and two at a time give
+// the same figures, for a run whose last group is short and whose last shard is part-played.
+TEST(RtpSimulatorTest, ShardsInVectorLanesGiveTheFiguresOfPairs) {
+    if (!FastReels::wideAvailable()) GTEST_SKIP() << "this machine has no window maker in vector lanes";
     RtpMachine machine = load("package");
-    const uint64_t spins = 36 * RtpSimulator::kShardSpins + 999;  // two groups of 16, then 5 shards
+    // A group of FastReels::kWide shards, then five in pairs and alone, the last part-played.
+    const uint64_t spins = (FastReels::kWide + 4) * RtpSimulator::kShardSpins + 999;
     RtpSimulator::Result wide = RtpSimulator::run(machine.model(), spins, 1, 5, nullptr);
     RtpSimulator::Result wideThreads = RtpSimulator::run(machine.model(), spins, 3, 5, nullptr);
     FastReels::allowWide(false);

@@ -74,10 +74,10 @@ TEST(SimulatorPathsTest, PairedSpinsPlayAsSpinsOneAtATime) {
     EXPECT_GT(wins, 50000);
 }
 
-// Sixteen windows at once against one at a time, on machine 1 and on tables
+// Windows made in vector lanes against one at a time, on machine 1 and on tables
 // whose searches often outrun four draws or find every reachable symbol taken.
-TEST(SimulatorPathsTest, SixteenLanesMakeTheWindowsOfOneAtATime) {
-    if (!FastReels::wideAvailable()) GTEST_SKIP() << "this machine has no sixteen-lane window maker";
+TEST(SimulatorPathsTest, WindowsInVectorLanesAreTheWindowsOfOneAtATime) {
+    if (!FastReels::wideAvailable()) GTEST_SKIP() << "this machine has no window maker in vector lanes";
     using slotfixtures::probabilityTable;
     struct Case {
         const char* name;
