@@ -3,7 +3,8 @@
 // machine list of 30 machines with ten files each, none complete, so every
 // machine carries its padlock and its download bar and the strip refreshes
 // them every 1.5 s. Each iteration is one frame of 1/60 s drawn into the null
-// renderer, text through the real rasterizer. "Turning" presses an arrow
+// renderer (or, with SLOT_BENCH_SURFACE=1, on the headless GL surface; see
+// bench/support/SurfaceFrames.h), text through the real rasterizer. "Turning" presses an arrow
 // every quarter second, so the strip glides a page about half of the frames.
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "account/MainScene.h"
 #include "account/PlayerData.h"
 #include "account/ServerRequest.h"
+#include "bench/support/SurfaceFrames.h"
 #include "content/DLMRQueue.h"
 #include "content/SelectMap.h"
 #include "engine/2d/Scene.h"
@@ -71,6 +73,7 @@ struct Lobby {
             "\"user_rateExpOfNextLevelExp\":0.4,\"user_nextLevelNeedExp\":2000,"
             "\"user_headPicName\":\"user_headpic-07.png\"}}");
         DLMRQueue::shareDefault()->initResourceProperty();
+        bench::SurfaceFrames::shared().setUpIfAsked();
         director->runWithScene(MainScene::scene());
         lobby = dynamic_cast<MainScene*>(director->getRunningScene()->getChildByTag(MainScene::kLayerTag));
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -97,25 +100,29 @@ void counters(benchmark::State& state, MainScene* lobby) {
 
 void BM_LobbyAtRestFrame(benchmark::State& state) {
     Lobby& l = lobby();
-    engine::Director* director = engine::Director::getInstance();
-    for (auto _ : state) director->mainLoop(kFrame);
+    bench::SurfaceFrames& frames = bench::SurfaceFrames::shared();
+    frames.startTiming();
+    for (auto _ : state) frames.frame(kFrame);
+    frames.report(state);
     counters(state, l.lobby);
 }
 
 void BM_LobbyTurningPagesFrame(benchmark::State& state) {
     Lobby& l = lobby();
     SelectMap* strip = l.lobby->getSelectMap();
-    engine::Director* director = engine::Director::getInstance();
+    bench::SurfaceFrames& frames = bench::SurfaceFrames::shared();
     int frame = 0;
     bool right = true;
+    frames.startTiming();
     for (auto _ : state) {
         if (frame++ % 15 == 0) {
             if (right ? strip->getCurrentPage() == strip->getPageCount() : strip->getCurrentPage() == 1)
                 right = !right;
             right ? strip->methodWithRightBtn() : strip->methodWithLeftBtn();
         }
-        director->mainLoop(kFrame);
+        frames.frame(kFrame);
     }
+    frames.report(state);
     counters(state, l.lobby);
 }
 

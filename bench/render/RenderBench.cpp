@@ -3,13 +3,13 @@
 // one 400-particle emitter, drawn through the director's frame and read back
 // as the screenshot path does.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/SurfaceFrames.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Scene.h"
@@ -24,13 +24,7 @@ using namespace engine;
 
 namespace {
 
-// CPU time of every thread of the process (llvmpipe's rasterizer threads
-// included): the work a frame costs, whatever else the machine is doing.
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using bench::processCpuMs;
 
 // The parts of the scene, to be drawn alone and tell what dominates a frame.
 enum Layer : unsigned {

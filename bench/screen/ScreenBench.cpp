@@ -2,8 +2,9 @@
 // the loading scene does, a Spin press, then a win of twice the total bet
 // (the 26-coin shower) while one five-symbol line is framed with its sparks
 // (twenty emitters). Each iteration is one frame of 1/60 s drawn into the null
-// renderer; the timed frames run from 1 s to 3 s after the win, when the
-// sparks are at their fullest and the coins are falling or flying.
+// renderer (or, with SLOT_BENCH_SURFACE=1, on the headless GL surface; see
+// bench/support/SurfaceFrames.h); the timed frames run from 1 s to 3 s after
+// the win, when the sparks are at their fullest and the coins are falling or flying.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "account/PlayerData.h"
 #include "app/GameScene.h"
+#include "bench/support/SurfaceFrames.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Array.h"
@@ -50,6 +52,7 @@ struct Screen {
         engine::Director::getInstance()->setContentScaleFactor(2.0f);
         player = PlayerData::create();
         setMoney();
+        bench::SurfaceFrames::shared().setUpIfAsked();
         engine::Director::getInstance()->runWithScene(GameScene::scene(1));
     }
 
@@ -93,8 +96,10 @@ Screen& screen() {
 void run(benchmark::State& state, bool reelsSpinning, bool sparks = true) {
     Screen& s = screen();
     s.winWithShowerAndSparks(reelsSpinning, sparks);
-    engine::Director* director = engine::Director::getInstance();
-    for (auto _ : state) director->mainLoop(kFrame);
+    bench::SurfaceFrames& frames = bench::SurfaceFrames::shared();
+    frames.startTiming();
+    for (auto _ : state) frames.frame(kFrame);
+    frames.report(state);
     UserInterfaceController* c = s.ui();
     int coins = 0;
     for (int tag = UserInterfaceTopLayer::TagFirstCoin; tag <= UserInterfaceTopLayer::TagLastCoinSwept; ++tag)
