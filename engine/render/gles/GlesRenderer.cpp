@@ -16,11 +16,11 @@ namespace {
 // One draw call holds at most this many quads: 16-bit indices.
 constexpr size_t kMaxBatchQuads = 16000;
 
-// Two pipelines, both a texture in premultiplied alpha, the shape Mesa's
-// llvmpipe runs fastest: one multiplies in the vertex colour, the other is for
-// quads whose colour is opaque white (backgrounds, symbols, buttons; most of a
-// frame's pixels), where the product is the texel itself and the colour is
-// neither interpolated nor multiplied. Blends written for straight colour (a
+// Two pipelines, both a texture in premultiplied alpha: one multiplies in the
+// vertex colour, the other is for quads whose colour is opaque white
+// (backgrounds, symbols, buttons; most of a frame's pixels), where the product
+// is the texel itself and the colour is neither interpolated nor multiplied
+// (see the header for what that saves). Blends written for straight colour (a
 // SrcAlpha source factor) are mapped onto them exactly in flush().
 const char* kVertexShader = R"(
 attribute vec2 a_pos;
@@ -65,9 +65,6 @@ void main() {
     gl_FragColor = texture2D(u_tex, v_uv);
 }
 )";
-
-// GL_BGRA_EXT of EXT_texture_format_BGRA8888 (not in every gl2ext.h).
-constexpr GLenum kGlBgra = 0x80E1;
 
 bool isWhite(Color4B c) {
     return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
@@ -219,8 +216,6 @@ bool GlesRenderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     vertices_.reserve(4096);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    bgraTextures_ = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
     return true;
 }
 
@@ -383,21 +378,7 @@ GlesRenderer::GpuTexture* GlesRenderer::gpuFor(Texture2D* texture) {
         bool fits = w <= maxTextureSize_ && h <= maxTextureSize_;
         if (complete && fits) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            if (bgraTextures_) {
-                // llvmpipe's copy and premultiplied-over fast paths only read
-                // BGRA texels; swapping at upload is paid once per change.
-                uploadScratch_.resize(px.size());
-                for (size_t i = 0; i + 3 < px.size(); i += 4) {
-                    uploadScratch_[i] = px[i + 2];
-                    uploadScratch_[i + 1] = px[i + 1];
-                    uploadScratch_[i + 2] = px[i];
-                    uploadScratch_[i + 3] = px[i + 3];
-                }
-                glTexImage2D(GL_TEXTURE_2D, 0, kGlBgra, w, h, 0, kGlBgra, GL_UNSIGNED_BYTE,
-                             uploadScratch_.data());
-            } else {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-            }
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         } else {
             // Shown as one magenta texel: wrong art stays visible instead of vanishing.
             logWarning("renderer: cannot upload a %dx%d texture %s (limit %d)", w, h,

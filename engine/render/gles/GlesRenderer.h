@@ -31,17 +31,25 @@ struct PixelRect {
 //   (the plain alpha blend, the additive particle blend) gets the result it
 //   would give on straight colour, through an equivalent separate blend.
 //
-// Speed on a software rasterizer: an opaque texture at full alpha is drawn
-// without blending, and art whose texels land exactly on pixels is sampled
-// nearest (the same result as linear there, far cheaper). The screen's alpha
-// is 1 everywhere; a blend that keeps it 1 by itself writes alpha, and only
-// the others mask it off (with the alpha channel masked, llvmpipe spent twice
-// the rasterizer time on the whole frame at 2 threads and some 40 times as much
-// at 1). Quads of opaque white take a texel-only shader, and art is uploaded as
-// BGRA when the context takes it, the texel layout llvmpipe's copy paths read.
-// None of this changes a pixel; the render tests hold it to that. The
-// program sets no llvmpipe environment variable: LP_NUM_THREADS stays the
-// user's (or CI's) to choose.
+// Speed. Without a GPU (a desktop that has none, headless screenshots, CI)
+// Mesa's llvmpipe rasterizes on the CPU; four paths that change no pixel keep
+// the game's own frames cheap there and cost nothing on a GPU. Each is kept
+// for what it saves in those frames (bench_screen's slot screen with coins and
+// sparks, 25 ms of CPU a frame, and bench_lobby's lobby, 3.4 ms, both with
+// SLOT_BENCH_SURFACE=1; CPU of all threads with the path turned off):
+// - an opaque texture at full alpha is drawn without blending, as a copy
+//   (off: slot screen +26 to +31 %, lobby +16 %);
+// - art whose texels land exactly on pixels is sampled nearest, which gives
+//   what linear gives there (off: slot screen +17 to +21 %, lobby +42 to +45 %);
+// - quads of opaque white take a texel-only shader (off: +8 to +14 %, +24 %);
+// - the screen's alpha must stay 1 (the read-back and destination-alpha
+//   blends rely on it): a blend that keeps it 1 by itself writes alpha, and
+//   only the others mask it off (always masked: +23 %, +5 to +8 %).
+// The off-screen surface is drawn upside down so that a read-back is one copy
+// (the screenshot path; bench_render's drawn-and-read frame takes 20 % longer
+// without). The render tests hold every path to the same pixels. The program
+// sets no llvmpipe environment variable: LP_NUM_THREADS stays the user's (or
+// CI's) to choose.
 class GlesRenderer : public Renderer {
   public:
     GlesRenderer();
@@ -160,8 +168,6 @@ class GlesRenderer : public Renderer {
     };
     std::vector<GVertex> vertices_;
     std::vector<uint8_t> readScratch_;
-    std::vector<uint8_t> uploadScratch_;
-    bool bgraTextures_ = false;  // art is uploaded as BGRA (see gpuFor)
     unsigned batchTexture_ = 0;
     GpuTexture* batchGpu_ = nullptr;
     bool batchNearest_ = false;
