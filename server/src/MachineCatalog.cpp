@@ -133,12 +133,27 @@ std::vector<std::string> MachineCatalog::load(const std::string& contentDir, con
         problems.push_back(contentDir +
                            "/WheelProbability.plist missing or unreadable: wheel credits are refused");
     }
+    known_.clear();
+    for (const auto& m : machines_)
+        for (int lines : m.second.lineCounts) known_[{m.first, lines}] = std::make_unique<KnownOdds>();
     return problems;
 }
 
 std::shared_ptr<const SpinOdds> MachineCatalog::odds(const MachineRules& machine, int lines) const {
+    auto known = known_.find({machine.mapLevel, lines});
+    if (known != known_.end() && known->second->ready.load(std::memory_order_acquire)) return known->second->keep;
     std::string problem;
-    return SpinOdds::shared(machine.folder, machine.probabilityFile, lines, calibrationSpins_, problem);
+    std::shared_ptr<const SpinOdds> odds =
+        SpinOdds::shared(machine.folder, machine.probabilityFile, lines, calibrationSpins_, problem);
+    if (odds && known != known_.end()) {
+        std::lock_guard<std::mutex> lock(*knowing_);
+        KnownOdds& entry = *known->second;
+        if (!entry.ready.load(std::memory_order_relaxed)) {
+            entry.keep = odds;
+            entry.ready.store(odds.get(), std::memory_order_release);
+        }
+    }
+    return odds;
 }
 
 const MachineRules* MachineCatalog::machine(int mapLevel) const {

@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,15 @@ class MachineCatalog {
     static bool readMachine(const std::string& folder, MachineRules& rules, std::string& problem);
 
   private:
+    // Odds once computed, found without a lock: the table's shape is made at
+    // load (one entry per machine and line count) and each entry is set once.
+    struct KnownOdds {
+        std::atomic<const SpinOdds*> ready{nullptr};
+        std::shared_ptr<const SpinOdds> keep;
+    };
     std::map<int, MachineRules> machines_;
+    std::map<std::pair<int, int>, std::unique_ptr<KnownOdds>> known_;
+    std::unique_ptr<std::mutex> knowing_ = std::make_unique<std::mutex>();  // movable, as the catalog is
     WheelTable wheel_;
     uint64_t calibrationSpins_ = 1u << 22;
 };

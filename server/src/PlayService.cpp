@@ -206,9 +206,10 @@ long long PlayService::addExperience(PlayerRecord& player, long long points) {
 
 ServiceReply PlayService::withRecord(const std::string& result, const PlayerRecord& player,
                                      long long levelUpReward) {
-    Json::Value extra(Json::objectValue);
-    extra["userinfo"] = PlayerStore::userInfo(player, ctx_.now(), levelUpReward);
-    return ServiceReply::json(result, extra);
+    ServiceReply reply;
+    reply.body = PlayerStore::recordReply(result, player, ctx_.now(), levelUpReward);
+    reply.result = result;
+    return reply;
 }
 
 ServiceReply PlayService::spin(const ServiceRequest& request) {
@@ -227,7 +228,7 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
                 ctx_.catalog.odds(*machine, static_cast<int>(lines));
     }
     const bool signedIn = ctx_.signedIn(request, false, [&](PlayerScope& s) {
-        player = s.player;
+        player = std::move(s.player);
         const long long playerId = player.id;
         v = SpinJudge::judge(request.form, ctx_.catalog, player);
         if (v.result == SpinResult::Accepted) {

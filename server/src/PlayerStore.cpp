@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "server/src/Database.h"
 #include "server/src/DatabaseError.h"
@@ -188,6 +189,108 @@ Json::Value PlayerStore::userInfo(const PlayerRecord& r, double now, long long l
     u["user_signature"] = r.signature;
     u["user_email"] = r.email;
     return u;
+}
+
+namespace {
+// The writer's forms (JsonCpp with no indentation and UTF-8 as it is): keys
+// in byte order, strings with only quotes, backslashes and control characters
+// escaped, reals at 17 significant digits with ".0" when they read as whole.
+class ReplyText {
+  public:
+    explicit ReplyText(std::string& out) : out_(out) {}
+    ReplyText& key(const char* name) {
+        out_ += first_ ? '{' : ',';
+        first_ = false;
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        return *this;
+    }
+    void text(const std::string& value) {
+        out_ += '"';
+        for (char c : value) {
+            switch (c) {
+                case '"': out_ += "\\\""; break;
+                case '\\': out_ += "\\\\"; break;
+                case '\b': out_ += "\\b"; break;
+                case '\f': out_ += "\\f"; break;
+                case '\n': out_ += "\\n"; break;
+                case '\r': out_ += "\\r"; break;
+                case '\t': out_ += "\\t"; break;
+                default:
+                    if (static_cast<unsigned char>(c) < 0x20) {
+                        char escaped[8];
+                        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                        out_ += escaped;
+                    } else {
+                        out_ += c;
+                    }
+            }
+        }
+        out_ += '"';
+    }
+    void digits(long long value) {
+        char buffer[24];
+        const int n = std::snprintf(buffer, sizeof buffer, "%lld", value);
+        out_ += '"';
+        out_.append(buffer, static_cast<size_t>(n));
+        out_ += '"';
+    }
+    void whole(long long value) {
+        char buffer[24];
+        out_.append(buffer, static_cast<size_t>(std::snprintf(buffer, sizeof buffer, "%lld", value)));
+    }
+    void real(double value) {
+        char buffer[40];
+        const int n = std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        out_.append(buffer, static_cast<size_t>(n));
+        if (!std::strpbrk(buffer, ".e")) out_ += ".0";
+    }
+    void close() { out_ += first_ ? "{}" : "}"; }
+
+  private:
+    std::string& out_;
+    bool first_ = true;
+};
+}  // namespace
+
+std::string PlayerStore::recordReply(const std::string& result, const PlayerRecord& r, double now,
+                                     long long levelUpRewardCoins) {
+    std::string out;
+    out.reserve(1024);
+    ReplyText root(out);
+    root.key("result").text(result);
+    root.key("userinfo");
+    // The members of userInfo, in byte order of their names (capitals first).
+    ReplyText u(out);
+    u.key("user_BoundSecond").real(secondsSinceBonus(r, now));
+    u.key("user_address").text(r.address);
+    u.key("user_age").text(r.age.empty() ? std::string("0") : r.age);
+    u.key("user_bonusCoinsForCurLevel").real(static_cast<double>(LevelTable::timedBonusCoins(r.level)));
+    u.key("user_bounscount").digits(r.bonusCount);
+    u.key("user_cherry").digits(r.chips);
+    u.key("user_email").text(r.email);
+    u.key("user_experence").digits(r.experience);
+    u.key("user_fivetimes").digits(r.boost5);
+    u.key("user_grade").whole(r.level);
+    u.key("user_headPicName").text(r.headPic);
+    u.key("user_id").digits(r.id);
+    u.key("user_isCanSendDouble").text("1");
+    u.key("user_isOnline").text(r.online ? "1" : "0");
+    u.key("user_levelUpReward").real(static_cast<double>(levelUpRewardCoins));
+    u.key("user_multipleTimes").digits(r.boost2);
+    u.key("user_name").text(r.publicName);
+    u.key("user_nextLevelNeedExp").real(static_cast<double>(LevelTable::span(r.level)));
+    u.key("user_rateExpOfNextLevelExp").real(LevelTable::progress(r.experience, r.level));
+    u.key("user_sex").text(r.sex);
+    u.key("user_signature").text(r.signature);
+    u.key("user_tentimes").digits(r.boost10);
+    u.key("user_threetimes").digits(r.boost3);
+    u.key("user_totalMoney").text(moneyText(r.coinsCents));
+    u.key("user_type").digits(r.type);
+    u.close();
+    root.close();
+    return out;
 }
 
 }  // namespace slotserver

@@ -29,6 +29,11 @@ class PlayerStore {
 
     // `levelUpRewardCoins` is what this very reply paid for levels reached (0 otherwise).
     static Json::Value userInfo(const PlayerRecord& record, double now, long long levelUpRewardCoins);
+    // {"result": result, "userinfo": userInfo(…)} as text, byte for byte what
+    // ServiceReply::json writes for it, without building the JSON tree (which
+    // costs a spin's reply about a hundred allocations).
+    static std::string recordReply(const std::string& result, const PlayerRecord& record, double now,
+                                   long long levelUpRewardCoins);
     // Coins as the device's text: whole coins without decimals, else two decimals.
     static std::string moneyText(long long cents);
     static double secondsSinceBonus(const PlayerRecord& record, double now);

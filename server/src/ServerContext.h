@@ -66,10 +66,12 @@ struct ServerContext {
     // answers `expired` without running the body.
     template <class Result, class Body>
     Result signedIn(const ServiceRequest& request, Result expired, Body&& body) {
+        // What needs no connection is done before it is had (on SQLite, one request's work runs at a time).
         const long long now = static_cast<long long>(this->now());
+        const std::string digest = SessionStore::digestOf(request.token);
         return storage->withConnection([&](Database& db) -> Result {
             Transaction tx(db);
-            const long long id = SessionStore::lookup(db, request.token, now);
+            const long long id = SessionStore::lookupDigest(db, digest, now);
             if (!id) return expired;
             db.lockPlayer(id);
             PlayerRecord player;

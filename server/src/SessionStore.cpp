@@ -22,9 +22,17 @@ std::string SessionStore::create(Database& db, long long playerId, long long now
 }
 
 long long SessionStore::lookup(Database& db, const std::string& token, long long now) {
-    if (token.size() != 64) return 0;
+    return lookupDigest(db, digestOf(token), now);
+}
+
+std::string SessionStore::digestOf(const std::string& token) {
+    return token.size() == 64 ? PasswordHasher::tokenDigest(token) : std::string();
+}
+
+long long SessionStore::lookupDigest(Database& db, const std::string& digest, long long now) {
+    if (digest.empty()) return 0;
     Statement st = db.prepare("SELECT player_id, expires_at FROM sessions WHERE token_digest = ?1");
-    st.bind(1, PasswordHasher::tokenDigest(token));
+    st.bind(1, digest);
     if (!st.step()) return 0;
     if (st.integer(1) <= now) return 0;
     return st.integer(0);

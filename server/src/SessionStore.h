@@ -15,6 +15,10 @@ class SessionStore {
     static std::string create(Database& db, long long playerId, long long now, long long lifetimeSeconds);
     // The player id of a live session, or 0.
     static long long lookup(Database& db, const std::string& token, long long now);
+    // The same for a token's digest (empty: no session), which the caller
+    // computed before it had the connection.
+    static std::string digestOf(const std::string& token);
+    static long long lookupDigest(Database& db, const std::string& digest, long long now);
     static void remove(Database& db, const std::string& token);
     // The value of our cookie in a Cookie header, or empty.
     static std::string tokenFromCookieHeader(const std::string& header);

@@ -1,6 +1,7 @@
 #include "server/src/SqliteStorage.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "server/src/DatabaseError.h"
 
@@ -37,38 +38,46 @@ void SqliteStorage::run(const Work& work) {
 }
 
 void SqliteStorage::lead(Job& self) {
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        group_.swap(queue_);
-    }
+    const auto until = std::chrono::steady_clock::now() + kLeadFor;
     leadingHere = true;
-    runGroup();
-    leadingHere = false;
-    // The others of the group form a binary tree below this job: the leader
-    // tells others[0] and others[1], others[k] tells others[2k + 2] and others[2k + 3].
-    std::vector<Job*>& others = group_;
-    others.erase(std::find(others.begin(), others.end(), &self));
-    auto at = [&](size_t i) { return i < others.size() ? others[i] : nullptr; };
-    self.next[0] = at(0);
-    self.next[1] = at(1);
-    for (size_t k = 0; k < others.size(); ++k) {
-        others[k]->next[0] = at(2 * k + 2);
-        others[k]->next[1] = at(2 * k + 3);
-    }
-    others.clear();
-    Job* successor = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        if (queue_.empty())
-            leading_ = false;
-        else
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            group_.swap(queue_);
+        }
+        runGroup();
+        // The others of the group form a binary tree: the leader tells
+        // others[0] and others[1], others[k] tells others[2k + 2] and others[2k + 3].
+        std::vector<Job*>& others = group_;
+        auto own = std::find(others.begin(), others.end(), &self);
+        if (own != others.end()) others.erase(own);
+        auto at = [&](size_t i) { return i < others.size() ? others[i] : nullptr; };
+        for (size_t k = 0; k < others.size(); ++k) {
+            others[k]->next[0] = at(2 * k + 2);
+            others[k]->next[1] = at(2 * k + 3);
+        }
+        Job* roots[2] = {at(0), at(1)};
+        others.clear();
+        for (Job* root : roots)
+            if (root) tell(*root);
+        // While work keeps coming, the leader goes on for a while: handing
+        // the lead over costs a wake-up, during which the connection is idle.
+        Job* successor = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            if (queue_.empty()) {
+                leading_ = false;
+                break;
+            }
+            if (std::chrono::steady_clock::now() < until) continue;
             successor = queue_.front();
-    }
-    if (successor) {
+        }
         std::lock_guard<std::mutex> lock(successor->mutex);
         successor->lead = true;
         successor->signal.notify_one();
+        break;
     }
+    leadingHere = false;
     self.done = true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -17,11 +18,12 @@ namespace slotserver {
 // thread to thread for every request.
 //
 // The thread that finds the connection free leads: it runs its own work and
-// all that is queued (and what arrives meanwhile, up to kMaxGroup), commits,
-// hands the lead to the first request queued since, and tells the group's
-// threads. A request that arrives while another leads only queues its work
-// and waits. So a lone request runs on its own thread, with no hand-over at
-// all, and under load one thread after another commits for many.
+// all that is queued (and what arrives meanwhile, up to kMaxGroup), commits
+// and tells the group's threads; while more work is queued it goes on with
+// the next group, for at most kLeadFor, then hands the lead to the first
+// request queued. A request that arrives while another leads only queues its
+// work and waits. So a lone request runs on its own thread, with no hand-over
+// at all, and under load groups follow each other without a gap.
 //
 // A request's work is a savepoint in the group: its refusal takes back its own
 // changes only. run() returns when the group's commit is in the log (on disk
@@ -37,6 +39,9 @@ class SqliteStorage : public Storage {
 
     // The most requests' work one commit takes.
     static constexpr size_t kMaxGroup = 256;
+    // How long a leader goes on with further groups before it hands over
+    // (its own reply waits meanwhile).
+    static constexpr std::chrono::microseconds kLeadFor{1000};
 
   private:
     // A request's work, on the stack of the thread that waits for it.
@@ -51,14 +56,14 @@ class SqliteStorage : public Storage {
         // Jobs of the same group this one's thread tells in turn (see tell).
         Job* next[2] = {nullptr, nullptr};
     };
-    // Runs the queued work as one group; `self` is the leader's own job.
+    // Runs the queued work in groups; `self` is the leader's own job.
     void lead(Job& self);
     void runGroup();
     // Marks jobs [from, to) of the group failed unless they failed already.
     void fail(size_t from, size_t to, const std::exception_ptr& error);
     // Tells `job`'s thread its group is done. Waking a sleeping thread costs
     // the waker several microseconds, so the leader wakes two of the group's
-    // threads and each woken thread two more: the lead passes on at once, and
+    // threads and each woken thread two more: the leader goes on at once, and
     // a group of n is told in log2 n steps.
     static void tell(Job& job);
     static void tellNext(Job& job);

@@ -25,6 +25,42 @@ double coins(const Json::Value& info) {
 }
 }  // namespace
 
+TEST(PlayerRecord, ItsReplyTextIsWhatTheJsonWriterWrites) {
+    // The spin's and profile's replies are written without the JSON tree; they must not differ by a byte.
+    slotserver::PlayerRecord plain;
+    plain.id = 7;
+    plain.publicName = "alice";
+    plain.coinsCents = 1000000;
+    plain.lastBonusAt = 1000;
+    slotserver::PlayerRecord rich = plain;
+    rich.coinsCents = 123456789012345;
+    rich.level = 37;
+    rich.experience = 123456;
+    rich.boost2 = 3, rich.boost3 = 1, rich.boost5 = 12, rich.boost10 = 99;
+    rich.chips = 5, rich.bonusCount = 4, rich.type = 2, rich.online = true;
+    rich.age = "42", rich.sex = "0", rich.headPic = "user_headpic-07.png";
+    rich.signature = "quote \" backslash \\ tab \t newline \n bell \x07 del \x7f slash / \xc3\xa9t\xc3\xa9 \xe2\x82\xac";
+    rich.address = "\x01\x1f\b\f\r";
+    rich.email = "a@b.example";
+    const struct {
+        const slotserver::PlayerRecord* record;
+        const char* result;
+        double now;
+        long long reward;
+    } cases[] = {
+        {&plain, "2", 1000, 0},
+        {&plain, "4", 1000.25, 0},
+        {&rich, "2", 1e9 + 0.1, 18500},
+        {&rich, "6", 999, 0},  // a clock behind the last claim: the bonus timer stays at 0
+    };
+    for (const auto& c : cases) {
+        Json::Value extra(Json::objectValue);
+        extra["userinfo"] = slotserver::PlayerStore::userInfo(*c.record, c.now, c.reward);
+        EXPECT_EQ(slotserver::PlayerStore::recordReply(c.result, *c.record, c.now, c.reward),
+                  slotserver::ServiceReply::json(c.result, extra).body);
+    }
+}
+
 TEST(SpinReport, ResultCodes) {
     ServerTestHarness h([](slotserver::ServerConfig& c) { c.startCoins = 1000; });
     std::string token = h.registerAccount("alice", "secret_1");
