@@ -103,8 +103,10 @@ void BM_WindowWideFastDraw(benchmark::State& state) {
     const FastReels& reels = machine().model.reels();
     auto draws = FastDraw::streams<FastReels::kWide>(7, 0);
     ReelGenerator::ResultWindow windows[FastReels::kWide];
+    ReelGenerator::ResultWindow* into[FastReels::kWide];
+    for (int k = 0; k < FastReels::kWide; ++k) into[k] = &windows[k];
     for (auto _ : state) {
-        reels.fillWide(draws.data(), windows);
+        reels.fillWide(draws.data(), into);
         benchmark::DoNotOptimize(windows);
     }
     state.SetItemsProcessed(FastReels::kWide * state.iterations());

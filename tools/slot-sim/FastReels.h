@@ -79,10 +79,10 @@ class FastReels {
 
     // kWide result windows at once, one in each 32-bit lane of two groups of
     // AVX-512 registers: `draws` are kWide sources side by side in one array,
-    // and windows[k] is what fill(draws[k], windows[k]) would make, with the
-    // same draws taken. Fast only where wideAvailable(); see FastReelsWide.cpp.
+    // and *windows[k] is what fill(draws[k], *windows[k]) would make, with
+    // the same draws taken. Fast only where wideAvailable(); see FastReelsWide.cpp.
     static constexpr int kWide = 32;
-    void fillWide(FastDraw* draws, ResultWindow* windows) const;
+    void fillWide(FastDraw* draws, ResultWindow* const* windows) const;
     // True when this machine has the instructions fillWide() uses, unless a
     // test turned the wide path off to hold the paths to each other.
     static bool wideAvailable() { return wideAllowed() && wideSupported(); }
@@ -90,7 +90,7 @@ class FastReels {
 
   private:
     static bool wideSupported();
-    void fillWideLanes(FastDraw* draws, ResultWindow* windows) const;
+    void fillWideLanes(FastDraw* draws, ResultWindow* const* windows) const;
     static bool& wideAllowed() {
         static bool allowed = true;
         return allowed;

@@ -38,14 +38,14 @@ int FastReels::searchOnWide(FastDraw& draw, const uint8_t* base, int32_t& start,
     return n;
 }
 
-void FastReels::fillWide(FastDraw* draws, ResultWindow* windows) const {
+void FastReels::fillWide(FastDraw* draws, ResultWindow* const* windows) const {
 #if defined(SLOT_SIM_WIDE)
     if (wideSupported()) {
         fillWideLanes(draws, windows);
         return;
     }
 #endif
-    for (int k = 0; k < kWide; ++k) fill(draws[k], windows[k]);
+    for (int k = 0; k < kWide; ++k) fill(draws[k], *windows[k]);
 }
 
 #if defined(SLOT_SIM_WIDE)
@@ -124,7 +124,7 @@ inline Found search(const Table& symbols, const Draws& draws, __m512i shift, __m
 inline __m512i bitOf(__m512i n) { return _mm512_sllv_epi32(_mm512_set1_epi32(1), n); }
 }  // namespace
 
-void FastReels::fillWideLanes(FastDraw* draws, ResultWindow* windows) const {
+void FastReels::fillWideLanes(FastDraw* draws, ResultWindow* const* windows) const {
     // kGroups groups of sixteen lanes step by step side by side: each step
     // waits on its gather, and the other group's step fills the wait.
     constexpr int kLanes = 16, kGroups = kWide / kLanes;
@@ -286,7 +286,7 @@ void FastReels::fillWideLanes(FastDraw* draws, ResultWindow* windows) const {
     for (int k = 0; k < kWide; ++k) {
         draws[k].skip(static_cast<size_t>(end[k] - start[k]));
         for (int reel = 0; reel < 5; ++reel) {
-            for (int row = 0; row < 3; ++row) windows[k][reel][row] = cells[reel][row][k];
+            for (int row = 0; row < 3; ++row) (*windows[k])[reel][row] = cells[reel][row][k];
         }
     }
 }

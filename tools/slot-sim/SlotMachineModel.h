@@ -64,12 +64,12 @@ class SlotMachineModel {
     // exactly as spin() would play each (FastReels::fillWide); only where
     // FastReels::wideAvailable() is it faster.
     void spinWide(FastDraw* draws, Spin* out) const {
-        ReelGenerator::ResultWindow windows[FastReels::kWide];
+        // Made in place: a copy just before the evaluation reads it would make
+        // the evaluation's loads wait for the copy's stores.
+        ReelGenerator::ResultWindow* windows[FastReels::kWide];
+        for (int k = 0; k < FastReels::kWide; ++k) windows[k] = &out[k].window;
         reels_.fillWide(draws, windows);
-        for (int k = 0; k < FastReels::kWide; ++k) {
-            out[k].window = windows[k];
-            evaluate(out[k]);
-        }
+        for (int k = 0; k < FastReels::kWide; ++k) evaluate(out[k]);
     }
 
     // Evaluates `out.window` (already filled) into the rest of `out`.

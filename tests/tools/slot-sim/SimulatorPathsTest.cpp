@@ -139,8 +139,10 @@ TEST(SimulatorPathsTest, WindowsInVectorLanesAreTheWindowsOfOneAtATime) {
         auto wide = FastDraw::streams<FastReels::kWide>(3, 0);
         auto alone = FastDraw::streams<FastReels::kWide>(3, 0);
         ReelGenerator::ResultWindow got[FastReels::kWide], expected;
+        ReelGenerator::ResultWindow* into[FastReels::kWide];
+        for (int k = 0; k < FastReels::kWide; ++k) into[k] = &got[k];
         for (long round = 0; round < 20000; ++round) {
-            reels.fillWide(wide.data(), got);
+            reels.fillWide(wide.data(), into);
             for (int k = 0; k < FastReels::kWide; ++k) {
                 reels.fill(alone[k], expected);
                 ASSERT_EQ(expected, got[k]) << "round " << round << " lane " << k;
