@@ -49,6 +49,11 @@ void FastReels::fillWide(FastDraw* draws, ResultWindow* const* windows) const {
 }
 
 #if defined(SLOT_SIM_WIDE)
+// Everything down to the matching pop is built for the instructions it needs
+// (wideSupported() checks them before anything here runs).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512cd,avx512vbmi,avx512vbmi2,avx512bitalg"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl,avx512cd,avx512vbmi,avx512vbmi2,avx512bitalg")
 // GCC 12's AVX-512 intrinsics start some results from an "undefined" value it
@@ -56,6 +61,7 @@ void FastReels::fillWide(FastDraw* draws, ResultWindow* const* windows) const {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 namespace {
 // A table by draw (100 entries, zero past them) in two registers.
 struct Table {
@@ -290,6 +296,10 @@ void FastReels::fillWideLanes(FastDraw* draws, ResultWindow* const* windows) con
         }
     }
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 #endif
