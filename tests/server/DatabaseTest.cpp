@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
 
+#include "server/src/DatabaseError.h"
 #include "server/src/ServerConfig.h"
 #include "server/src/SqliteDatabase.h"
 #include "server/src/Storage.h"
@@ -105,4 +110,120 @@ TEST(Storage, ADatabaseThatDoesNotAnswerFailsTheStartInTimeAndNamesNoPassword) {
         EXPECT_EQ(slotserver::Storage::describe(url).find("hunter2"), std::string::npos);
     }
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+// A SQLite storage in a folder of its own, with one player for the grants to belong to.
+struct GroupFixture {
+    std::string dir;
+    std::unique_ptr<slotserver::Storage> storage;
+    GroupFixture() {
+        char pattern[] = "/tmp/slot-server-group-XXXXXX";
+        dir = mkdtemp(pattern);
+        slotserver::ServerConfig config;
+        config.dbPath = dir + "/game.db";
+        std::string error;
+        storage = slotserver::Storage::open(config, error);
+        EXPECT_TRUE(storage) << error;
+        storage->withConnection([](slotserver::Database& db) {
+            db.exec(
+                "INSERT INTO players(id, name, password_hash, type, created_at, coins_cents, chips, last_bonus_at) "
+                "VALUES(1, 'alice', 'h', 1, 0, 0, 0, 0)");
+        });
+    }
+    ~GroupFixture() {
+        storage.reset();
+        std::filesystem::remove_all(dir);
+    }
+    static void grant(slotserver::Database& db, long long player, long long coins) {
+        slotserver::Statement st = db.prepare(
+            "INSERT INTO grants(player_id, kind, coins_cents, created_at, expires_at) VALUES(?1, 'x', ?2, 0, 0)");
+        st.bind(1, player).bind(2, coins).run();
+    }
+    std::vector<long long> grants() {
+        return storage->withConnection([](slotserver::Database& db) {
+            std::vector<long long> coins;
+            slotserver::Statement st = db.prepare("SELECT coins_cents FROM grants ORDER BY coins_cents");
+            while (st.step()) coins.push_back(st.integer(0));
+            return coins;
+        });
+    }
+    // Runs `first` and, while it works, each of `others` from a thread of its own, so that
+    // they queue behind it and join its commit; answers which of them threw.
+    using Body = std::function<void(slotserver::Database&)>;
+    std::vector<bool> together(const Body& first, const std::vector<Body>& others) {
+        std::atomic<bool> started{false};
+        std::atomic<int> queued{0};
+        std::vector<bool> threw(others.size() + 1, false);
+        std::thread leader([&] {
+            try {
+                storage->withConnection([&](slotserver::Database& db) {
+                    first(db);
+                    started = true;
+                    while (queued < static_cast<int>(others.size())) std::this_thread::yield();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                });
+            } catch (const slotserver::DatabaseError&) {
+                threw[0] = true;
+            }
+        });
+        while (!started) std::this_thread::yield();
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < others.size(); ++i) {
+            threads.emplace_back([&, i] {
+                queued += 1;
+                try {
+                    storage->withConnection(others[i]);
+                } catch (const slotserver::DatabaseError&) {
+                    threw[i + 1] = true;
+                }
+            });
+        }
+        leader.join();
+        for (auto& t : threads) t.join();
+        return threw;
+    }
+};
+}  // namespace
+
+TEST(GroupCommit, ARefusalTakesBackOnlyItsOwnWork) {
+    GroupFixture f;
+    auto inTransaction = [](long long player, long long coins, bool commit) {
+        return [=](slotserver::Database& db) {
+            slotserver::Transaction tx(db);
+            GroupFixture::grant(db, player, coins);
+            if (commit) tx.commit();
+        };
+    };
+    const std::vector<bool> threw = f.together(inTransaction(1, 1, true),
+                                               {inTransaction(1, 2, false),     // refused: returns without commit
+                                                inTransaction(1, 3, true),
+                                                inTransaction(999, 4, true),    // no such player: a constraint
+                                                inTransaction(1, 5, true)});
+    EXPECT_EQ(threw, (std::vector<bool>{false, false, false, true, false}));
+    EXPECT_EQ(f.grants(), (std::vector<long long>{1, 3, 5}));
+}
+
+TEST(GroupCommit, WhenTheCommitFailsNoRequestOfTheGroupIsAcknowledgedOrKept) {
+    GroupFixture f;
+    // A foreign key checked only at COMMIT: the group's commit fails, after every
+    // request's own work went well.
+    const std::vector<bool> threw = f.together(
+        [](slotserver::Database& db) {
+            slotserver::Transaction tx(db);
+            db.exec("PRAGMA defer_foreign_keys=ON");
+            GroupFixture::grant(db, 999, 1);
+            tx.commit();
+        },
+        {[](slotserver::Database& db) {
+             slotserver::Transaction tx(db);
+             GroupFixture::grant(db, 1, 2);
+             tx.commit();
+         },
+         [](slotserver::Database& db) { GroupFixture::grant(db, 1, 3); }});
+    EXPECT_EQ(threw, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(f.grants().empty());
+    // The next group commits as usual.
+    f.storage->withConnection([](slotserver::Database& db) { GroupFixture::grant(db, 1, 7); });
+    EXPECT_EQ(f.grants(), (std::vector<long long>{7}));
 }
