@@ -1,5 +1,7 @@
 #include "server/src/HttpFront.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <boost/asio.hpp>
@@ -423,8 +425,21 @@ bool HttpFront::run() {
     // Work guards keep an io_context without connections running.
     std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
     for (auto& c : impl_->contexts) guards.push_back(net::make_work_guard(*c));
+    // The connection threads wake each other all the time (a reply to send, a
+    // group committed); woken with the ordinary policy, a thread preempts the
+    // one running, and that one is often leading a group commit that every
+    // other request waits for. SCHED_BATCH keeps the scheduling share and
+    // only drops that preemption; it needs no privilege.
+    auto batch = [] {
+        sched_param normal{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
+    };
     for (size_t i = 1; i < impl_->contexts.size(); ++i)
-        threads.emplace_back([this, i] { impl_->contexts[i]->run(); });
+        threads.emplace_back([this, i, batch] {
+            batch();
+            impl_->contexts[i]->run();
+        });
+    batch();
     impl_->contexts[0]->run();
     for (std::thread& t : threads) t.join();
     running_ = false;
