@@ -9,7 +9,7 @@ struct PlayerRecord;
 
 // Everything that moves a balance: spin reports, profile updates (with the
 // credits the device asks for), the timed-bonus claim and the wheel and bonus
-// records. Each change is one transaction under the database lock.
+// records. Each change is one transaction (on SQLite, a savepoint in a group commit).
 class PlayService {
   public:
     static constexpr double bonusInterval = 10800;

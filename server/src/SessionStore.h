@@ -11,7 +11,7 @@ class SessionStore {
   public:
     static constexpr const char* cookieName = "SLOTSESSION";
 
-    // Returns the new token; the caller holds the database lock.
+    // Returns the new token; called inside the request's database work.
     static std::string create(Database& db, long long playerId, long long now, long long lifetimeSeconds);
     // The player id of a live session, or 0.
     static long long lookup(Database& db, const std::string& token, long long now);

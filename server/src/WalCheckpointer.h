@@ -11,7 +11,7 @@ namespace slotserver {
 
 // Copies the write-ahead log back into the database file from a thread of its
 // own. SQLite would otherwise do it inside a commit every thousand pages, with
-// a disk flush, while the committing request holds the database lock.
+// a disk flush, while the committing group holds the connection.
 //
 // With writers never pausing, a checkpoint beside them never catches up and
 // the log would grow without end; so after copying the bulk unlocked, it takes
