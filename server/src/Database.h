@@ -27,6 +27,14 @@ class Database {
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // The same for work whose every refusal comes before its first write
+    // (Transaction::Undo::Group): a back end may then spare the means of
+    // taking back this work alone. Should such work be taken back after it
+    // wrote all the same (an error), the back end must take back more,
+    // never less: SqliteDatabase then fails its whole group.
+    virtual void beginWritesLast() { begin(); }
+    virtual void commitWritesLast() { commit(); }
+    virtual void rollbackWritesLast() { rollback(); }
     // Holds the player's row for the rest of the transaction, so that two
     // requests of one player (from any server process) never interleave.
     virtual void lockPlayer(long long id) = 0;

@@ -227,6 +227,8 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
             if (machine->offersLines(static_cast<int>(lines)))
                 ctx_.catalog.odds(*machine, static_cast<int>(lines));
     }
+    // Every refusal is the judge's, before the first write: the spin needs no
+    // savepoint of its own in a group commit (Transaction::Undo::Group).
     const bool signedIn = ctx_.signedIn(request, false, [&](PlayerScope& s) {
         player = std::move(s.player);
         const long long playerId = player.id;
@@ -252,7 +254,7 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
             s.tx.commit();
         }
         return true;
-    });
+    }, Transaction::Undo::Group);
     if (!signedIn) return ServiceReply::json("1");
     // The reply is built after the lock is released: the next spin need not wait for it.
     const std::string result = spinResultText(v.result);

@@ -63,14 +63,16 @@ struct ServerContext {
     // The signed-in route: one transaction in which the request's session is
     // looked up, the player's row locked and read, and `body(PlayerScope&)`
     // runs. A token that names no live session (or a player that is gone)
-    // answers `expired` without running the body.
+    // answers `expired` without running the body. `undo` is the transaction's
+    // (Transaction::Undo::Group for a body that refuses before it writes).
     template <class Result, class Body>
-    Result signedIn(const ServiceRequest& request, Result expired, Body&& body) {
+    Result signedIn(const ServiceRequest& request, Result expired, Body&& body,
+                    Transaction::Undo undo = Transaction::Undo::Own) {
         // What needs no connection is done before it is had (on SQLite, one request's work runs at a time).
         const long long now = static_cast<long long>(this->now());
         const std::string digest = SessionStore::digestOf(request.token);
         return storage->withConnection([&](Database& db) -> Result {
-            Transaction tx(db);
+            Transaction tx(db, undo);
             const long long id = SessionStore::lookupDigest(db, digest, now);
             if (!id) return expired;
             db.lockPlayer(id);

@@ -247,7 +247,26 @@ void SqliteDatabase::rollback() {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void SqliteDatabase::beginWritesLast() {
+    if (!grouped_) return begin();
+    marks_.push_back(sqlite3_total_changes64(db_));
+}
+
+void SqliteDatabase::commitWritesLast() {
+    if (!grouped_) return commit();
+    if (!marks_.empty()) marks_.pop_back();
+}
+
+void SqliteDatabase::rollbackWritesLast() {
+    if (!grouped_) return rollback();
+    if (marks_.empty()) return;
+    if (sqlite3_total_changes64(db_) != marks_.back()) spoiled_ = true;
+    marks_.pop_back();
+}
+
 void SqliteDatabase::beginGroup() {
+    marks_.clear();
+    spoiled_ = false;
     control("BEGIN IMMEDIATE");
 }
 

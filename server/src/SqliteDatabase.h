@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/src/Database.h"
 #include "server/src/SqliteStatement.h"
@@ -41,6 +42,13 @@ class SqliteDatabase : public Database {
     void begin() override;
     void commit() override;
     void rollback() override;
+    // Grouped, work that refuses before it writes runs without a savepoint:
+    // its start is only marked (the count of rows changed so far), and when it
+    // is taken back after it changed a row, groupSpoiled() tells the group,
+    // which then takes back everything of its transaction (see SqliteStorage).
+    void beginWritesLast() override;
+    void commitWritesLast() override;
+    void rollbackWritesLast() override;
     void lockPlayer(long long) override {}
     int version() override;
 
@@ -52,6 +60,9 @@ class SqliteDatabase : public Database {
     // True when SQLite itself ended the group's transaction (an I/O error,
     // a full disk): what the group did so far is gone.
     bool groupLost() const { return sqlite3_get_autocommit(db_) != 0; }
+    // True when work without a savepoint was taken back after it wrote (see
+    // beginWritesLast); the group's transaction must then be rolled back.
+    bool groupSpoiled() const { return spoiled_; }
 
   protected:
     const char* schemaStep(int version, int part) const override;
@@ -63,6 +74,9 @@ class SqliteDatabase : public Database {
 
     sqlite3* db_ = nullptr;
     bool grouped_ = false;
+    // Rows changed before each open savepoint-less transaction began.
+    std::vector<sqlite3_int64> marks_;
+    bool spoiled_ = false;
     std::map<std::string, SqliteStatement> cache_;
     // The services' SQL is text that lives as long as the program; looking a
     // statement up by its address spares the text's copy and comparison.

@@ -126,7 +126,14 @@ void SqliteStorage::runGroup() {
         } catch (...) {
             job.error = std::current_exception();
         }
-        if (db_.groupLost()) {
+        if (db_.groupSpoiled() && !db_.groupLost()) {
+            // Work without a savepoint was taken back after it wrote: only the
+            // whole transaction can take that back, so no work of it is kept.
+            db_.rollbackGroup();
+            fail(first, i + 1, std::make_exception_ptr(DatabaseError("the work was taken back after it wrote")));
+            first = i + 1;
+            if (!begin()) return;
+        } else if (db_.groupLost()) {
             // SQLite ended the transaction (an I/O error, a full disk): the
             // work done in it so far is gone, and must not be acknowledged.
             fail(first, i + 1, std::make_exception_ptr(DatabaseError("the transaction was lost")));

@@ -26,7 +26,10 @@ namespace slotserver {
 // at all, and under load groups follow each other without a gap.
 //
 // A request's work is a savepoint in the group: its refusal takes back its own
-// changes only. run() returns when the group's commit is in the log (on disk
+// changes only. Work that refuses before it writes (Transaction::Undo::Group)
+// runs without one; taken back after it wrote all the same, it fails the group
+// up to it (rolled back, 503), and the rest of the group goes on in a new
+// transaction. run() returns when the group's commit is in the log (on disk
 // with `--sync full`), so no reply tells of a change that is not durable; when
 // the commit fails, every request of the group fails and none was applied.
 // Work runs in the order it was queued, and one player's requests arrive one

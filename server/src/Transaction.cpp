@@ -4,17 +4,27 @@
 
 namespace slotserver {
 
-Transaction::Transaction(Database& db) : db_(db), open_(false) {
-    db_.begin();
+Transaction::Transaction(Database& db, Undo undo) : db_(db), undo_(undo), open_(false) {
+    if (undo_ == Undo::Own)
+        db_.begin();
+    else
+        db_.beginWritesLast();
     open_ = true;
 }
 
 Transaction::~Transaction() {
-    if (open_) db_.rollback();
+    if (!open_) return;
+    if (undo_ == Undo::Own)
+        db_.rollback();
+    else
+        db_.rollbackWritesLast();
 }
 
 void Transaction::commit() {
-    db_.commit();
+    if (undo_ == Undo::Own)
+        db_.commit();
+    else
+        db_.commitWritesLast();
     open_ = false;
 }
 

@@ -8,7 +8,13 @@ class Database;
 // or an early refusal), so a balance change is applied whole or not at all.
 class Transaction {
   public:
-    explicit Transaction(Database& db);
+    // Own: a refusal may come after writes, and takes back this transaction's
+    // work alone. Group: every refusal comes before the first write, so
+    // taking back after a write is only ever an error's, and may take back
+    // (and fail) the other requests of a group commit with it; on SQLite that
+    // spares a savepoint per request.
+    enum class Undo { Own, Group };
+    explicit Transaction(Database& db, Undo undo = Undo::Own);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
@@ -16,6 +22,7 @@ class Transaction {
 
   private:
     Database& db_;
+    Undo undo_;
     bool open_;
 };
 

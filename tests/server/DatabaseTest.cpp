@@ -204,6 +204,55 @@ TEST(GroupCommit, ARefusalTakesBackOnlyItsOwnWork) {
     EXPECT_EQ(f.grants(), (std::vector<long long>{1, 3, 5}));
 }
 
+TEST(GroupCommit, WorkThatRefusesBeforeItWritesNeedsNoSavepointOfItsOwn) {
+    using Undo = slotserver::Transaction::Undo;
+    GroupFixture f;
+    auto own = [](slotserver::Database& db) {
+        slotserver::Transaction tx(db);
+        GroupFixture::grant(db, 1, 1);
+        tx.commit();
+    };
+    // Refused before any write: nothing to take back, the group goes on.
+    const std::vector<bool> threw = f.together(own, {[](slotserver::Database& db) {
+                                                         slotserver::Transaction tx(db, Undo::Group);
+                                                     },
+                                                     [](slotserver::Database& db) {
+                                                         slotserver::Transaction tx(db);
+                                                         GroupFixture::grant(db, 1, 3);
+                                                         tx.commit();
+                                                     }});
+    EXPECT_EQ(threw, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(f.grants(), (std::vector<long long>{1, 3}));
+}
+
+TEST(GroupCommit, WorkWithoutSavepointTakenBackAfterItWroteFailsTheGroupBeforeIt) {
+    using Undo = slotserver::Transaction::Undo;
+    GroupFixture f;
+    // Its first write stays in the group's transaction when the second fails:
+    // only rolling back the whole transaction takes it back, so the work the
+    // group did before it is neither kept nor acknowledged.
+    const std::vector<bool> threw = f.together(
+        [](slotserver::Database& db) {
+            slotserver::Transaction tx(db);
+            GroupFixture::grant(db, 1, 1);
+            tx.commit();
+        },
+        {[](slotserver::Database& db) {
+            slotserver::Transaction tx(db, Undo::Group);
+            GroupFixture::grant(db, 1, 2);
+            GroupFixture::grant(db, 999, 4);  // no such player: a constraint
+            tx.commit();
+        }});
+    EXPECT_EQ(threw, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(f.grants().empty());
+    f.storage->withConnection([](slotserver::Database& db) {
+        slotserver::Transaction tx(db, Undo::Group);
+        GroupFixture::grant(db, 1, 7);
+        tx.commit();
+    });
+    EXPECT_EQ(f.grants(), (std::vector<long long>{7}));
+}
+
 TEST(GroupCommit, WhenTheCommitFailsNoRequestOfTheGroupIsAcknowledgedOrKept) {
     GroupFixture f;
     // A foreign key checked only at COMMIT: the group's commit fails, after every
