@@ -10,6 +10,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/JsonText.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/TextField.h"
@@ -27,38 +28,6 @@ std::string number(float v) {
     return s;
 }
 
-std::string quoted(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 void indent(std::string& out, int depth) {
     out.append(size_t(depth) * 2, ' ');
 }
@@ -70,7 +39,7 @@ void dumpNode(const engine::Node* n, std::string& out, int depth) {
     float sx = std::sqrt(world.a * world.a + world.b * world.b);
     float sy = std::sqrt(world.c * world.c + world.d * world.d);
     indent(out, depth);
-    out += "{\"class\": " + quoted(SceneDump::className(n));
+    out += "{\"class\": " + engine::jsonQuoted(SceneDump::className(n));
     out += ", \"tag\": " + std::to_string(n->getTag());
     out += ", \"z\": " + std::to_string(n->getZOrder());
     out += ", \"x\": " + number(anchorWorld.x) + ", \"y\": " + number(anchorWorld.y);
@@ -84,15 +53,15 @@ void dumpNode(const engine::Node* n, std::string& out, int depth) {
         // A password field reports what the screen shows, never the secret itself.
         std::string text =
             field->isSecureTextEntry() ? std::string(field->getCharCount(), '*') : field->getString();
-        out += ", \"text\": " + quoted(text);
+        out += ", \"text\": " + engine::jsonQuoted(text);
     } else if (auto* label = dynamic_cast<const engine::Label*>(n)) {
-        out += ", \"text\": " + quoted(label->getString());
+        out += ", \"text\": " + engine::jsonQuoted(label->getString());
     } else if (auto* sprite = dynamic_cast<const engine::Sprite*>(n)) {
-        out += ", \"image\": " + quoted(sprite->getImageName());
+        out += ", \"image\": " + engine::jsonQuoted(sprite->getImageName());
     } else if (auto* item = dynamic_cast<const engine::MenuItemSprite*>(n)) {
         // The picture a player knows the button by, without looking among its children.
         if (auto* normal = dynamic_cast<const engine::Sprite*>(item->getNormalImage()))
-            out += ", \"image\": " + quoted(normal->getImageName());
+            out += ", \"image\": " + engine::jsonQuoted(normal->getImageName());
     }
     const auto& children = n->getChildren();
     if (children.empty()) {

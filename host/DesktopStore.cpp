@@ -9,28 +9,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 
 namespace host {
 
 namespace {
-
-std::string jsonText(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 std::string randomHex(size_t bytes) {
     std::string raw(bytes, '\0');
@@ -156,9 +140,10 @@ void DesktopStore::deliver(const std::string& productId, const std::string& payl
     const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    std::string data = "{\"orderId\":\"DESKTOP." + randomHex(12) + "\",\"packageName\":" + jsonText(package) +
-                       ",\"productId\":" + jsonText(productId) + ",\"purchaseTime\":" + std::to_string(now) +
-                       ",\"purchaseState\":0,\"developerPayload\":" + jsonText(payload) + "}";
+    using engine::jsonQuoted;
+    std::string data = "{\"orderId\":\"DESKTOP." + randomHex(12) + "\",\"packageName\":" + jsonQuoted(package) +
+                       ",\"productId\":" + jsonQuoted(productId) + ",\"purchaseTime\":" + std::to_string(now) +
+                       ",\"purchaseState\":0,\"developerPayload\":" + jsonQuoted(payload) + "}";
     std::string signature = sign(keyFile, data);
     std::lock_guard<std::mutex> lock(mutex_);
     if (signature.empty()) {

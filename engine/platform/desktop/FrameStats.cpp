@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/base/JsonText.h"
+
 namespace engine {
 
 void FrameStats::add(double intervalSeconds, double workSeconds) {
@@ -46,28 +48,6 @@ FrameStats::Summary FrameStats::summary() const {
     return s;
 }
 
-namespace {
-
-// Phase names come from scripts: keep the JSON valid whatever they hold.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
-}  // namespace
-
 std::string FrameStats::report(const std::vector<std::pair<std::string, Summary>>& phases,
                                double budgetSeconds) {
     char line[512];
@@ -76,7 +56,7 @@ std::string FrameStats::report(const std::vector<std::pair<std::string, Summary>
     for (size_t i = 0; i < phases.size(); ++i) {
         const Summary& s = phases[i].second;
         out += i ? ",\n  {\"name\": " : "\n  {\"name\": ";
-        out += quoted(phases[i].first);
+        out += jsonQuoted(phases[i].first);
         std::snprintf(line, sizeof line,
                       ", \"frames\": %zu, \"seconds\": %.3f, \"fps\": %.2f, "
                       "\"interval_ms\": {\"median\": %.3f, \"p99\": %.3f, \"max\": %.3f}, "
