@@ -286,6 +286,7 @@ int main(int argc, char** argv) {
             });
         engine::DesktopDriver driver(*window, app.get());
         if (!o.screenshot.empty()) driver.screenshotAt(1.0, o.screenshot);
+        driver.recordFrames(!o.frameReport.empty());
         if (runner) {
             ScriptRunner::setWindowDriver(&driver);
             std::string error;

@@ -159,7 +159,7 @@ bool DesktopDriver::frame() {
     // A stall (debugger, suspended machine) must not make timers jump minutes.
     director->mainLoop(float(std::min(dt, 0.25)));
     auto presented = Clock::now();
-    if (presentedOnce_) {
+    if (recording_ && presentedOnce_) {
         Clock::duration interval = presented - lastPresented_;
         stats_.add(std::chrono::duration<double>(interval).count(),
                    std::chrono::duration<double>(interval - waited).count());

@@ -44,11 +44,13 @@ class DesktopDriver {
     // The frame report: every presented frame's interval since the previous one
     // and the main thread's time on it (the interval less the wait for the due
     // time), gathered in phases. Frames before the first named phase are "run".
+    // Off unless asked for: a window left open for hours would otherwise keep
+    // every frame's times.
+    void recordFrames(bool on) { recording_ = on; }
     void beginPhase(const std::string& name);
     // Every phase that had frames, the current one included, as a JSON object
     // {"budget_ms": .., "phases": [{"name": .., "frames": .., "fps": .., ...}]}.
     std::string frameReport() const;
-    const FrameStats& currentPhase() const { return stats_; }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -68,6 +70,7 @@ class DesktopDriver {
     std::string shotPath_;
     Clock::time_point startTime_, lastFrameStart_, due_, lastPresented_;
     bool presentedOnce_ = false;
+    bool recording_ = false;
     std::string phaseName_ = "run";
     FrameStats stats_;
     std::vector<std::pair<std::string, FrameStats::Summary>> donePhases_;
