@@ -138,7 +138,7 @@ void SqliteStorage::runGroup() {
             // work done in it so far is gone, and must not be acknowledged.
             fail(first, i + 1, std::make_exception_ptr(DatabaseError("the transaction was lost")));
             first = i + 1;
-            // Without a transaction nothing more can run now: the rest of the group fails as well.
+            // The rest of the group goes on in a new transaction; if none can start, it fails as well.
             if (!begin()) return;
         }
     }
