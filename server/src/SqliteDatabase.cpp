@@ -143,8 +143,23 @@ void SqliteDatabase::close() {
     }
 }
 
+namespace {
+// SQLite counts every allocation under one process-wide mutex unless told not
+// to; the server reads none of those counts, and on the one writer's path the
+// mutex's lock and unlock were a twentieth of its time. It can only be switched
+// off before SQLite starts, so the first open does it.
+void startSqlite() {
+    static const bool started = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    (void)started;
+}
+}  // namespace
+
 bool SqliteDatabase::open(const std::string& path, bool fullSync, std::string& error, std::mutex* writeLock) {
     close();
+    startSqlite();
     // The file holds password hashes and balances: only the server's user reads
     // it. SQLite gives the log and index files the database file's mode.
     if (path != ":memory:" && path.rfind("file:", 0) != 0) {

@@ -1,5 +1,10 @@
 #include "server/src/SqliteStorage.h"
 
+#include <linux/futex.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -10,6 +15,14 @@ namespace slotserver {
 namespace {
 // Work that itself asks for the database (nested) runs at once in the group.
 thread_local bool leadingHere = false;
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 }  // namespace
 
 bool SqliteStorage::open(const std::string& path, bool fullSync, std::string& error) {
@@ -27,11 +40,7 @@ void SqliteStorage::run(const Work& work) {
         queue_.push_back(&job);
         if (!leading_) leads = leading_ = true;
     }
-    if (!leads) {
-        std::unique_lock<std::mutex> lock(job.mutex);
-        job.signal.wait(lock, [&] { return job.done || job.lead; });
-        leads = !job.done;
-    }
+    if (!leads) leads = await(job) == kLead;
     if (leads) lead(job);
     tellNext(job);
     if (job.error) std::rethrow_exception(job.error);
@@ -47,19 +56,18 @@ void SqliteStorage::lead(Job& self) {
         }
         runGroup();
         // The others of the group form a binary tree: the leader tells
-        // others[0] and others[1], others[k] tells others[2k + 2] and others[2k + 3].
+        // others[0], others[k] tells others[2k + 1] and others[2k + 2].
         std::vector<Job*>& others = group_;
         auto own = std::find(others.begin(), others.end(), &self);
         if (own != others.end()) others.erase(own);
         auto at = [&](size_t i) { return i < others.size() ? others[i] : nullptr; };
         for (size_t k = 0; k < others.size(); ++k) {
-            others[k]->next[0] = at(2 * k + 2);
-            others[k]->next[1] = at(2 * k + 3);
+            others[k]->next[0] = at(2 * k + 1);
+            others[k]->next[1] = at(2 * k + 2);
         }
-        Job* roots[2] = {at(0), at(1)};
+        Job* root = at(0);
         others.clear();
-        for (Job* root : roots)
-            if (root) tell(*root);
+        if (root) tell(*root);
         // While work keeps coming, the leader goes on for a while: handing
         // the lead over costs a wake-up, during which the connection is idle.
         Job* successor = nullptr;
@@ -72,20 +80,43 @@ void SqliteStorage::lead(Job& self) {
             if (std::chrono::steady_clock::now() < until) continue;
             successor = queue_.front();
         }
-        std::lock_guard<std::mutex> lock(successor->mutex);
-        successor->lead = true;
-        successor->signal.notify_one();
+        post(*successor, kLead);
         break;
     }
     leadingHere = false;
-    self.done = true;
 }
 
-void SqliteStorage::tell(Job& job) {
-    // The waiter may return (and its job go) as soon as it sees done.
-    std::lock_guard<std::mutex> lock(job.mutex);
-    job.done = true;
-    job.signal.notify_one();
+void SqliteStorage::post(Job& job, uint32_t state) {
+    // The waiter may return, and its job go, as soon as it sees the new state;
+    // only the word's address is used after that. A stray wake-up at an
+    // address is harmless: every futex waiter checks its word again.
+    if (job.state.exchange(state, std::memory_order_acq_rel) == kAsleep)
+        syscall(SYS_futex, &job.state, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+uint32_t SqliteStorage::await(Job& job) {
+    uint32_t state = job.state.load(std::memory_order_acquire);
+    if (state >= kDone) return state;
+    // Watch the word first, giving the core to any other thread that can run
+    // meanwhile: a thread that sleeps lets its core go idle, and waking it
+    // then takes the kernel (in a virtual machine, the host) far longer than
+    // the group it waits for. Only past kWatchFor does it sleep.
+    const auto until = std::chrono::steady_clock::now() + kWatchFor;
+    do {
+        for (int i = 0; i < 32; ++i) {
+            cpuRelax();
+            state = job.state.load(std::memory_order_acquire);
+            if (state >= kDone) return state;
+        }
+        sched_yield();
+    } while (std::chrono::steady_clock::now() < until);
+    while (state < kDone) {
+        if (state == kWaiting && !job.state.compare_exchange_weak(state, kAsleep, std::memory_order_acquire))
+            continue;
+        syscall(SYS_futex, &job.state, FUTEX_WAIT_PRIVATE, kAsleep, nullptr, nullptr, 0);
+        state = job.state.load(std::memory_order_acquire);
+    }
+    return state;
 }
 
 void SqliteStorage::tellNext(Job& job) {

@@ -1,6 +1,7 @@
 #pragma once
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ namespace slotserver {
 // and tells the group's threads; while more work is queued it goes on with
 // the next group, for at most kLeadFor, then hands the lead to the first
 // request queued. A request that arrives while another leads only queues its
-// work and waits. So a lone request runs on its own thread, with no hand-over
-// at all, and under load groups follow each other without a gap.
+// work and waits (watching its job for up to kWatchFor, then asleep). So a
+// lone request runs on its own thread, with no hand-over at all, and under
+// load groups follow each other without a gap.
 //
 // A request's work is a savepoint in the group: its refusal takes back its own
 // changes only. Work that refuses before it writes (Transaction::Undo::Group)
@@ -45,17 +47,18 @@ class SqliteStorage : public Storage {
     // How long a leader goes on with further groups before it hands over
     // (its own reply waits meanwhile).
     static constexpr std::chrono::microseconds kLeadFor{1000};
+    // How long a request's thread watches for its group's end before it sleeps.
+    static constexpr std::chrono::microseconds kWatchFor{500};
 
   private:
+    // What a waiting request's thread is told; kAsleep: it sleeps on the word (a futex).
+    enum : uint32_t { kWaiting, kAsleep, kDone, kLead };
     // A request's work, on the stack of the thread that waits for it.
     struct Job {
         explicit Job(const Work& w) : work(w) {}
         const Work& work;
         std::exception_ptr error;
-        std::mutex mutex;
-        std::condition_variable signal;
-        bool done = false;  // its group is committed (or failed)
-        bool lead = false;  // its thread is to lead the next group
+        std::atomic<uint32_t> state{kWaiting};
         // Jobs of the same group this one's thread tells in turn (see tell).
         Job* next[2] = {nullptr, nullptr};
     };
@@ -65,10 +68,15 @@ class SqliteStorage : public Storage {
     // Marks jobs [from, to) of the group failed unless they failed already.
     void fail(size_t from, size_t to, const std::exception_ptr& error);
     // Tells `job`'s thread its group is done. Waking a sleeping thread costs
-    // the waker several microseconds, so the leader wakes two of the group's
-    // threads and each woken thread two more: the leader goes on at once, and
-    // a group of n is told in log2 n steps.
-    static void tell(Job& job);
+    // the waker several microseconds (most of it the kernel's wake-up of an
+    // idle core), and the leader's time is what every request waits for: the
+    // leader wakes one thread of the group, and each woken thread two more,
+    // so a group of n is told in log2 n steps.
+    static void tell(Job& job) { post(job, kDone); }
+    // Sets the job's state and wakes its thread if it sleeps.
+    static void post(Job& job, uint32_t state);
+    // Waits until the job is done or its thread is to lead; answers which.
+    static uint32_t await(Job& job);
     static void tellNext(Job& job);
 
     SqliteDatabase db_;

@@ -276,3 +276,43 @@ TEST(GroupCommit, WhenTheCommitFailsNoRequestOfTheGroupIsAcknowledgedOrKept) {
     f.storage->withConnection([](slotserver::Database& db) { GroupFixture::grant(db, 1, 7); });
     EXPECT_EQ(f.grants(), (std::vector<long long>{7}));
 }
+
+TEST(GroupCommit, UnderSustainedLoadEveryRequestIsRunOnceAndReturnsAfterItsCommit) {
+    // Eight threads with no pause between requests keep the queue full, so the
+    // lead passes from thread to thread; every five hundredth request takes 2 ms,
+    // longer than a waiting thread watches before it sleeps.
+    GroupFixture f;
+    constexpr int kThreads = 8, kEach = 3000;
+    std::atomic<int> ran{0};
+    std::atomic<int> lateReturns{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const long long coins = t * kEach + i;
+                f.storage->withConnection([&](slotserver::Database& db) {
+                    ran += 1;
+                    GroupFixture::grant(db, 1, coins);
+                    if (i % 500 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                });
+                // Returned means committed: a reader outside the group sees the grant.
+                if (i % 100 == 0) {
+                    sqlite3* reader = nullptr;
+                    sqlite3_open_v2((f.dir + "/game.db").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+                    sqlite3_stmt* st = nullptr;
+                    sqlite3_prepare_v2(reader, "SELECT COUNT(*) FROM grants WHERE coins_cents = ?1", -1, &st, nullptr);
+                    sqlite3_bind_int64(st, 1, coins);
+                    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != 1) lateReturns += 1;
+                    sqlite3_finalize(st);
+                    sqlite3_close(reader);
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ran.load(), kThreads * kEach);
+    EXPECT_EQ(lateReturns.load(), 0);
+    std::vector<long long> coins = f.grants();
+    ASSERT_EQ(coins.size(), static_cast<size_t>(kThreads * kEach));
+    for (size_t i = 0; i < coins.size(); ++i) EXPECT_EQ(coins[i], static_cast<long long>(i));
+}
