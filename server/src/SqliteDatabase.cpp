@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "server/src/DatabaseError.h"
+#include "server/src/WalWriteVfs.h"
 
 namespace slotserver {
 
@@ -166,8 +167,8 @@ bool SqliteDatabase::open(const std::string& path, bool fullSync, std::string& e
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0) ::close(fd);
     }
-    int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             WalWriteVfs::name());
     if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "cannot open database";
         close();
