@@ -218,21 +218,17 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
     PlayerRecord player;
     SpinJudge::Verdict v;
     long long reward = 0;
-    // A machine's odds are computed on the first spin at its line count; that
-    // run of the simulator happens here, before the lock, not inside it.
-    long long mapLevel = 0, lines = 0;
-    if (request.form.integer("mapLevel", mapLevel) && request.form.integer("lineNum", lines) && lines > 0 &&
-        lines <= 1000) {
-        if (const MachineRules* machine = ctx_.catalog.machine(static_cast<int>(mapLevel)))
-            if (machine->offersLines(static_cast<int>(lines)))
-                ctx_.catalog.odds(*machine, static_cast<int>(lines));
-    }
+    // What the report says and what the machine's tables make of it needs no
+    // connection: read here, only the judging against the player's row waits
+    // for one. (A machine's odds are computed here too, on its first spin at a
+    // line count.)
+    const SpinJudge::Reading reading = SpinJudge::read(request.form, ctx_.catalog);
     // Every refusal is the judge's, before the first write: the spin needs no
     // savepoint of its own in a group commit (Transaction::Undo::Group).
     const bool signedIn = ctx_.signedIn(request, false, [&](PlayerScope& s) {
         player = std::move(s.player);
         const long long playerId = player.id;
-        v = SpinJudge::judge(request.form, ctx_.catalog, player);
+        v = SpinJudge::judge(reading, player);
         if (v.result == SpinResult::Accepted) {
             player.coinsCents += v.winCents - v.spendCents;
             player.claimEvidence = v.claimEvidence;
@@ -243,7 +239,7 @@ ServiceReply PlayService::spin(const ServiceRequest& request) {
                 player.winCents += v.winCents;
                 player.maxWinCents = std::max(player.maxWinCents, v.winCents);
             }
-            int timesType = static_cast<int>(std::atoll(request.form.get("timesType").c_str()));
+            const int timesType = static_cast<int>(reading.timesType);
             if (long long* counter = SpinJudge::boosterCounter(player, timesType)) *counter -= 1;
             player.boost2 += v.freePlays;
             // One point of experience per coin staked, at least one per spin.

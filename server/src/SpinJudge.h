@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "server/src/FormBody.h"
 #include "slot/RuleTables.h"
@@ -8,6 +10,8 @@
 namespace slotserver {
 
 class MachineCatalog;
+struct MachineRules;
+class SpinOdds;
 struct PlayerRecord;
 
 // Judges a spin report against the machine's tables and the player's record.
@@ -35,7 +39,29 @@ class SpinJudge {
         std::string claimEvidence;  // the player's ClaimEvidence with this spin in it
     };
 
-    static Verdict judge(const FormBody& report, const MachineCatalog& catalog, const PlayerRecord& player);
+    // What a report says and what follows from it and the machine's tables
+    // alone, with the first fault found (read), so that judging it against
+    // the player's record is all that waits for the record: a server reads a
+    // report before it has the record.
+    struct Reading {
+        // The first fault, by the stage at which judge reports it: before the
+        // machine's lock, before the balance and boosters, before the evidence.
+        enum class Stage { None, BeforeLock, BeforeBalance, BeforeEvidence };
+        Stage faultAt = Stage::None;
+        SpinResult fault = SpinResult::Other;
+        const char* faultReason = "";
+        const MachineRules* machine = nullptr;
+        long long timesType = 0, freePlays = 0, bonusNum = 0;
+        long long spendCents = 0, winCents = 0;
+        int boosterMultiple = 1;
+        std::shared_ptr<const SpinOdds> odds;
+        std::vector<double> growth;  // of the claim's win, for each of the odds' tests
+    };
+    static Reading read(const FormBody& report, const MachineCatalog& catalog);
+    static Verdict judge(const Reading& reading, const PlayerRecord& player);
+    static Verdict judge(const FormBody& report, const MachineCatalog& catalog, const PlayerRecord& player) {
+        return judge(read(report, catalog), player);
+    }
 
     // The booster counter a "timesType" uses, and its multiplier (the booster
     // rows of slot/RuleTables.h; free plays follow freePlaysFor there too).

@@ -75,6 +75,7 @@ TEST(SpinReport, ResultCodes) {
         {spin(900.5, 9, 9, 1), "6"},   // above 9 paylines × bet 1 × multiplier 100
         {spin(101, 1, 1, 1), "6"},
         {spin(10, 9, 9, 1, 4), "3"},              // a ×2 booster the player does not own
+        {spin(900.5, 9, 9, 1, 4), "3"},           // the missing booster is judged before the bound
         {spin(0, 9000, 9, 1000), "3"},            // bet not offered
         {spin(0, 1000, 9, 10), "3"},              // stake is not lines × bet
         {spin(0, 7, 7, 1), "3"},                  // line count not offered
@@ -110,6 +111,8 @@ TEST(SpinReport, StakeAboveBalanceIsFive) {
     std::string token = h.registerAccount("alice", "secret_1");
     auto r = h.post("gameprocess_.php", spin(0, 90, 9, 10), token);
     EXPECT_EQ(r.result(), "5");
+    // The balance is judged before the win: a stake above it is "5" even with a win beyond the bound.
+    EXPECT_EQ(h.post("gameprocess_.php", spin(9000.5, 90, 9, 10), token).result(), "5");
     EXPECT_EQ(r.json["userinfo"]["user_totalMoney"].asString(), "50");
     EXPECT_EQ(h.post("gameprocess_.php", spin(0, 45, 9, 5), token).result(), "2");
 }
