@@ -362,11 +362,7 @@ std::string PlayService::applyUpdate(const ServiceRequest& request, PlayerRecord
         if (c.hasAge) player.age = c.age;
         if (c.hasSex) player.sex = c.sex;
         if (c.hasEmail) player.email = c.email;
-        bool texts = c.hasHeadPic || c.hasSignature || c.hasAddress || c.hasAge || c.hasSex || c.hasEmail;
-        if (texts)
-            PlayerStore::save(db, player);
-        else
-            PlayerStore::saveBalances(db, player);
+        PlayerStore::saveChanges(db, before, player);
         s.tx.commit();
         return std::string("2");
     });

@@ -138,6 +138,30 @@ void PlayerStore::saveBalances(Database& db, const PlayerRecord& r) {
     st.run();
 }
 
+namespace {
+// The columns of save()'s first UPDATE, and of saveBalances().
+bool sameTexts(const PlayerRecord& a, const PlayerRecord& b) {
+    return a.name == b.name && a.passwordHash == b.passwordHash && a.type == b.type && a.headPic == b.headPic &&
+           a.sex == b.sex && a.age == b.age && a.address == b.address && a.signature == b.signature &&
+           a.email == b.email && a.online == b.online && a.publicName == b.publicName;
+}
+
+bool sameBalances(const PlayerRecord& a, const PlayerRecord& b) {
+    return a.coinsCents == b.coinsCents && a.chips == b.chips && a.level == b.level &&
+           a.experience == b.experience && a.boost2 == b.boost2 && a.boost3 == b.boost3 && a.boost5 == b.boost5 &&
+           a.boost10 == b.boost10 && a.bonusCount == b.bonusCount && a.lastBonusAt == b.lastBonusAt &&
+           a.spins == b.spins && a.winSpins == b.winSpins && a.spendCents == b.spendCents &&
+           a.winCents == b.winCents && a.maxWinCents == b.maxWinCents && a.claimEvidence == b.claimEvidence;
+}
+}  // namespace
+
+void PlayerStore::saveChanges(Database& db, const PlayerRecord& before, const PlayerRecord& after) {
+    if (!sameTexts(before, after))
+        save(db, after);
+    else if (!sameBalances(before, after))
+        saveBalances(db, after);
+}
+
 int PlayerStore::accountsOnDevice(Database& db, const std::string& deviceId) {
     Statement st = db.prepare("SELECT COUNT(*) FROM players WHERE device_id = ?1");
     st.bind(1, deviceId);

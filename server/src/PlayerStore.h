@@ -25,6 +25,11 @@ class PlayerStore {
     static void save(Database& db, const PlayerRecord& record);
     // Writes only the balances, counters and statistics (the spin path).
     static void saveBalances(Database& db, const PlayerRecord& record);
+    // `after` is `before` (the row as read) with changes: writes the columns
+    // save() writes if any of them changed, else those of saveBalances if any
+    // of those changed, else nothing (a profile update that repeats what the
+    // row holds costs the one writer no statement).
+    static void saveChanges(Database& db, const PlayerRecord& before, const PlayerRecord& after);
     static int accountsOnDevice(Database& db, const std::string& deviceId);
 
     // `levelUpRewardCoins` is what this very reply paid for levels reached (0 otherwise).

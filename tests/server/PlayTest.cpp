@@ -270,6 +270,44 @@ TEST(ProfileUpdate, ProfileTextsArriveAsTyped) {
               "caf\xC3\xA9");
 }
 
+TEST(ProfileUpdate, EachChangeIsKeptAndARepeatOfItChangesNothing) {
+    // The row is written only where the update changed it: each field alone,
+    // then the same update again, must leave the row as the reply told.
+    ServerTestHarness h;
+    std::string token = h.registerAccount("alice", "secret_1");
+    const struct {
+        const char* body;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"user_signature=hello", "user_signature", "hello"},
+        {"user_headPicName=user_headpic-05.png", "user_headPicName", "user_headpic-05.png"},
+        {"user_address=Lyon", "user_address", "Lyon"},
+        {"user_age=31", "user_age", "31"},
+        {"user_sex=0", "user_sex", "0"},
+        {"user_email=a%40b.example", "user_email", "a@b.example"},
+        {"user_totalMoney=-1.000000", "user_totalMoney", "9999"},
+        {"user_cherry=-1", "user_cherry", "9"},
+    };
+    for (const auto& c : cases) {
+        for (int time = 0; time < 2; ++time) {
+            auto r = h.post("updateuserinfo_.php", c.body, token);
+            ASSERT_EQ(r.result(), "2") << c.body;
+            if (time == 1 && std::string(c.key) != "user_totalMoney" && std::string(c.key) != "user_cherry") {
+                EXPECT_EQ(r.json["userinfo"][c.key].asString(), c.value) << c.body;
+            }
+        }
+    }
+    // Read back from the row: every change above is there (the debits twice).
+    Json::Value kept = h.record(token);
+    for (const auto& c : cases) {
+        std::string expected = c.value;
+        if (std::string(c.key) == "user_totalMoney") expected = "9998";
+        if (std::string(c.key) == "user_cherry") expected = "8";
+        EXPECT_EQ(kept[c.key].asString(), expected) << c.key;
+    }
+}
+
 TEST(ProfileUpdate, PickBonusPaysOnceUpToItsLargestPrize) {
     ServerTestHarness h;
     std::string token = h.registerAccount("alice", "secret_1");
