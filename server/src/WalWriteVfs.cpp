@@ -9,7 +9,10 @@ namespace slotserver {
 
 namespace {
 
-constexpr size_t kMaxGathered = 1 << 20;
+// The platform's write takes at most 128 KiB at once (SQLite's own writes are
+// never larger than a page), so no more than 64 KiB is gathered before it
+// goes, plus at most one frame.
+constexpr size_t kMaxGathered = 64 * 1024;
 // A log frame's header; the log's own header at its start is 32 bytes.
 constexpr int kFrameHeader = 24;
 

@@ -12,7 +12,8 @@ namespace slotserver {
 //     file before SQLite makes it visible in the -shm index and returns;
 //   - before any other use of the file (a read, a sync, a size, a truncate, a
 //     file control, closing it) and before a write that does not follow on;
-//   - when 1 MiB is gathered (a transaction that spills its cache).
+//   - when 64 KiB is gathered (a large transaction, or one that spills its
+//     cache): the platform's write takes no more than 128 KiB at once.
 // A write that fails comes back from the call that wrote it out, so a failed
 // commit fails as it did. What a killed process loses is what it lost before:
 // frames of a commit not yet complete, which recovery ignores either way.

@@ -46,6 +46,47 @@ TEST(Database, TheLogIsCheckpointedWhileWritersKeepWriting) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Database, ACommitIsInTheLogForOtherConnectionsWhenItReturns) {
+    // The writer's log frames are gathered and written at once (WalWriteVfs):
+    // another connection, reading the file on its own, must find each commit
+    // as soon as it returned, a small one and one larger than what is gathered
+    // before a write.
+    char pattern[] = "/tmp/slot-server-wal-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    slotserver::SqliteDatabase db;
+    std::string error;
+    ASSERT_TRUE(db.open(dir + "/game.db", false, error)) << error;
+    db.exec("PRAGMA foreign_keys=OFF");
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir + "/game.db").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto rows = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(reader, "SELECT COUNT(*), COALESCE(SUM(LENGTH(kind)), 0) FROM grants", -1, &st, nullptr);
+        long long n = -1;
+        if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0) * 1000000 + sqlite3_column_int64(st, 1);
+        sqlite3_finalize(st);
+        return n;
+    };
+    const std::string big(3000, 'k');
+    long long count = 0, bytes = 0;
+    for (int rowsInCommit : {1, 1, 800, 1}) {
+        slotserver::Transaction tx(db);
+        for (int i = 0; i < rowsInCommit; ++i) {
+            slotserver::Statement st = db.prepare(
+                "INSERT INTO grants(player_id, kind, coins_cents, chips, created_at, expires_at) VALUES(1, ?1, 0, 0, "
+                "0, 0)");
+            st.bind(1, big).run();
+        }
+        tx.commit();
+        count += rowsInCommit;
+        bytes += rowsInCommit * static_cast<long long>(big.size());
+        EXPECT_EQ(rows(), count * 1000000 + bytes) << rowsInCommit;
+    }
+    sqlite3_close(reader);
+    db.close();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Database, GuestsOfAnOlderDatabaseGetPublicNames) {
     char pattern[] = "/tmp/slot-server-mig-XXXXXX";
     std::string dir = mkdtemp(pattern);
