@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <memory>
 #include <vector>
 
 #include "server/src/ClaimEvidence.h"
@@ -104,13 +105,13 @@ SpinJudge::Reading SpinJudge::read(const FormBody& f, const MachineCatalog& cata
     // The win must be one some spin of this machine pays (here), and the
     // player's results with it must stay within what the machine's odds let an
     // honest player reach (judge, ClaimEvidence).
-    r.odds = catalog.odds(*machine, static_cast<int>(lines));
-    if (!r.odds) return fault(Stage::BeforeEvidence, SpinResult::Refused, "the machine's odds cannot be computed");
+    const std::shared_ptr<const SpinOdds> odds = catalog.odds(*machine, static_cast<int>(lines));
+    if (!odds) return fault(Stage::BeforeEvidence, SpinResult::Refused, "the machine's odds cannot be computed");
     const double perBet = win / (bet * r.boosterMultiple);
-    if (!r.odds->canPay(perBet, (1e-5 * win + 0.005) / (bet * r.boosterMultiple)))
+    if (!odds->canPay(perBet, (1e-5 * win + 0.005) / (bet * r.boosterMultiple)))
         return fault(Stage::BeforeEvidence, SpinResult::WinRejected, "no spin of the machine pays this win");
     r.growth.resize(SpinOdds::kTests);
-    for (int j = 0; j < SpinOdds::kTests; ++j) r.growth[static_cast<size_t>(j)] = r.odds->growth(j, perBet);
+    for (int j = 0; j < SpinOdds::kTests; ++j) r.growth[static_cast<size_t>(j)] = odds->growth(j, perBet);
     return r;
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,6 @@ namespace slotserver {
 
 class MachineCatalog;
 struct MachineRules;
-class SpinOdds;
 struct PlayerRecord;
 
 // Judges a spin report against the machine's tables and the player's record.
@@ -54,7 +52,6 @@ class SpinJudge {
         long long timesType = 0, freePlays = 0, bonusNum = 0;
         long long spendCents = 0, winCents = 0;
         int boosterMultiple = 1;
-        std::shared_ptr<const SpinOdds> odds;
         std::vector<double> growth;  // of the claim's win, for each of the odds' tests
     };
     static Reading read(const FormBody& report, const MachineCatalog& catalog);

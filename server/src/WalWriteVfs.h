@@ -4,8 +4,8 @@ namespace slotserver {
 
 // A SQLite VFS over the platform's own that hands each commit's log frames
 // to the kernel in one write. SQLite writes a frame as two writes (its 24-byte
-// header, then the page), so a commit of n pages was 2n system calls, a third
-// of the one writer's time on a group commit; this VFS gathers the writes to
+// header, then the page), so a commit of n pages was 2n system calls, about
+// half of a group commit's time; this VFS gathers the writes to
 // the -wal file while they follow one another and writes them out:
 //   - once the page of a commit frame is written (the header's second word,
 //     the database size after the commit, is not 0), so a commit is in the
