@@ -1,5 +1,6 @@
 #include "server/src/ClaimEvidence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,14 @@ double ClaimEvidence::logMeanAfter(const Record& record, const std::vector<doubl
     for (size_t j = 0; j < record.logTests.size() && j < growth.size(); ++j)
         sum += std::exp(record.logTests[j] + growth[j] - top);
     return top + std::log(sum / static_cast<double>(record.logTests.size()));
+}
+
+bool ClaimEvidence::wouldRefuse(const Record& record, const std::vector<double>& growth) {
+    const size_t n = std::min(record.logTests.size(), growth.size());
+    double top = -INFINITY;
+    for (size_t j = 0; j < n; ++j) top = std::max(top, record.logTests[j] + growth[j]);
+    if (!(top >= refuseAtLog)) return false;
+    return logMeanAfter(record, growth) >= refuseAtLog;
 }
 
 void ClaimEvidence::apply(Record& record, const std::vector<double>& growth) {

@@ -35,6 +35,10 @@ class ClaimEvidence {
     Record& record(int machine, size_t tests);
     // log of the tests' mean after multiplying test j by exp(growth[j]).
     static double logMeanAfter(const Record& record, const std::vector<double>& growth);
+    // Whether that mean would reach 10^9. The mean is never above its largest
+    // test, so while every test stays below 10^9 (an honest player's always
+    // do) no exponential is taken.
+    static bool wouldRefuse(const Record& record, const std::vector<double>& growth);
     static void apply(Record& record, const std::vector<double>& growth);
 
   private:

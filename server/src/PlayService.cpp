@@ -312,7 +312,7 @@ std::string PlayService::applyUpdate(const ServiceRequest& request, PlayerRecord
                 if (growth.empty()) return refused("the wheel never stops on that segment");
                 ClaimEvidence evidence(player.claimEvidence);
                 ClaimEvidence::Record& record = evidence.record(ClaimEvidence::wheel, kWheelTests);
-                if (ClaimEvidence::logMeanAfter(record, growth) >= ClaimEvidence::refuseAtLog)
+                if (ClaimEvidence::wouldRefuse(record, growth))
                     return refused("wheel prizes beyond the table's odds");
                 ClaimEvidence::apply(record, growth);
                 record.spins += 1;

@@ -135,7 +135,7 @@ SpinJudge::Verdict SpinJudge::judge(const Reading& r, const PlayerRecord& player
 
     ClaimEvidence evidence(player.claimEvidence);
     ClaimEvidence::Record& record = evidence.record(r.machine->mapLevel, SpinOdds::kTests);
-    if (ClaimEvidence::logMeanAfter(record, r.growth) >= ClaimEvidence::refuseAtLog)
+    if (ClaimEvidence::wouldRefuse(record, r.growth))
         return refuse(SpinResult::WinRejected, "results beyond the machine's odds");
     ClaimEvidence::apply(record, r.growth);
     record.spins += 1;

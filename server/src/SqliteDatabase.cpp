@@ -158,7 +158,8 @@ void startSqlite() {
 }
 }  // namespace
 
-bool SqliteDatabase::open(const std::string& path, bool fullSync, std::string& error, std::mutex* writeLock) {
+bool SqliteDatabase::open(const std::string& path, bool fullSync, std::string& error,
+                          const std::optional<WalCheckpointer::Limits>& checkpoints) {
     close();
     startSqlite();
     // The file holds password hashes and balances: only the server's user reads
@@ -180,16 +181,14 @@ bool SqliteDatabase::open(const std::string& path, bool fullSync, std::string& e
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA busy_timeout=5000");
         migrate();
-        // Checkpoints run beside the requests instead of inside their commits.
-        // A checkpoint inside a commit stays as a backstop, at a size the
-        // background one never lets the log reach unless it is starved; the
-        // hook replaces SQLite's automatic checkpoint (see WalCheckpointer).
+        // Checkpoints run beside the requests instead of inside their commits;
+        // the hook replaces SQLite's automatic checkpoint (see WalCheckpointer).
         // An in-memory database (the fuzz targets') has no log to copy back.
-        if (writeLock && path != ":memory:" && checkpointer_.start(path, writeLock)) {
+        if (checkpoints && path != ":memory:" && checkpointer_.start(path, *checkpoints)) {
             sqlite3_wal_hook(
                 db_,
                 [](void* checkpointer, sqlite3* db, const char*, int logFrames) {
-                    static_cast<WalCheckpointer*>(checkpointer)->backstopAfterCommit(db, logFrames);
+                    static_cast<WalCheckpointer*>(checkpointer)->afterCommit(db, logFrames);
                     return SQLITE_OK;
                 },
                 &checkpointer_);

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,9 +31,11 @@ class SqliteDatabase : public Database {
     // Opens or creates the file and brings its schema up to date. `fullSync`
     // makes every commit wait for the disk (survives power loss); without it a
     // commit is durable against a killed process but not against power loss.
-    // `writeLock` is the lock the caller holds around its use of the database;
-    // the background checkpoint takes it briefly to finish its work.
-    bool open(const std::string& path, bool fullSync, std::string& error, std::mutex* writeLock = nullptr);
+    // With `checkpoints`, the log is copied back beside the writes (see
+    // WalCheckpointer) instead of by SQLite inside a commit; this connection
+    // is then the one that writes.
+    bool open(const std::string& path, bool fullSync, std::string& error,
+              const std::optional<WalCheckpointer::Limits>& checkpoints = std::nullopt);
     void close();
 
     void exec(const char* sql) override;

@@ -26,7 +26,7 @@ void cpuRelax() {
 }  // namespace
 
 bool SqliteStorage::open(const std::string& path, bool fullSync, std::string& error) {
-    if (!db_.open(path, fullSync, error, &writeLock_)) return false;
+    if (!db_.open(path, fullSync, error, WalCheckpointer::Limits())) return false;
     db_.setGrouped(true);
     return true;
 }
@@ -130,7 +130,6 @@ void SqliteStorage::fail(size_t from, size_t to, const std::exception_ptr& error
 }
 
 void SqliteStorage::runGroup() {
-    std::lock_guard<std::mutex> writers(writeLock_);
     size_t first = 0;  // the first job in the open transaction
     auto begin = [&]() {
         try {

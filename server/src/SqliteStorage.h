@@ -80,9 +80,6 @@ class SqliteStorage : public Storage {
     static void tellNext(Job& job);
 
     SqliteDatabase db_;
-    // Held by the leader while a group's transaction is open; the background
-    // checkpoint takes it between groups (see WalCheckpointer).
-    std::mutex writeLock_;
     std::mutex queueMutex_;
     std::vector<Job*> queue_;
     bool leading_ = false;  // a thread leads (under queueMutex_)

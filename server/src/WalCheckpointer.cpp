@@ -4,8 +4,8 @@
 
 namespace slotserver {
 
-bool WalCheckpointer::start(const std::string& path, std::mutex* writeLock, int intervalMs) {
-    writeLock_ = writeLock;
+bool WalCheckpointer::start(const std::string& path, const Limits& limits) {
+    limits_ = limits;
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db_);
@@ -21,7 +21,7 @@ bool WalCheckpointer::start(const std::string& path, std::mutex* writeLock, int 
         return false;
     }
     stopping_ = false;
-    thread_ = std::thread([this, intervalMs] { loop(intervalMs); });
+    thread_ = std::thread([this] { loop(); });
     return true;
 }
 
@@ -38,31 +38,46 @@ void WalCheckpointer::stop() {
     }
 }
 
-void WalCheckpointer::loop(int intervalMs) {
+void WalCheckpointer::loop() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(intervalMs));
+        wake_.wait_for(lock, std::chrono::milliseconds(limits_.intervalMs),
+                       [this] { return stopping_ || asked_.load(std::memory_order_relaxed); });
         if (stopping_) break;
         lock.unlock();
-        // PASSIVE: copies what it can without waiting for anyone.
-        int logFrames = 0;
-        {
-            std::lock_guard<std::mutex> copying(checkpointing_);
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr);
-        }
-        if (writeLock_ && logFrames > 0) {
-            std::lock_guard<std::mutex> writers(*writeLock_);
-            std::lock_guard<std::mutex> copying(checkpointing_);
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        }
+        // While the writer has not copied the end yet, a pass would only
+        // make its commit wait for the pass.
+        if (!finishAsked_.load(std::memory_order_acquire) && copyPasses())
+            finishAsked_.store(true, std::memory_order_release);
         lock.lock();
+        asked_.store(false, std::memory_order_relaxed);
     }
 }
 
-void WalCheckpointer::backstopAfterCommit(sqlite3* db, int logFrames) {
-    if (logFrames < kBackstopFrames) return;
-    std::lock_guard<std::mutex> copying(checkpointing_);
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+bool WalCheckpointer::copyPasses() {
+    // PASSIVE: copies what it can without waiting for anyone.
+    int logFrames = 0, copied = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        std::lock_guard<std::mutex> copying(checkpointing_);
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
+            return false;
+        if (logFrames - copied <= limits_.finishFrames) break;
+    }
+    return logFrames > 0;
+}
+
+void WalCheckpointer::afterCommit(sqlite3* db, int logFrames) {
+    if (logFrames >= limits_.backstopFrames ||
+        (finishAsked_.load(std::memory_order_relaxed) && finishAsked_.exchange(false, std::memory_order_acq_rel))) {
+        std::lock_guard<std::mutex> copying(checkpointing_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (logFrames >= limits_.wakeFrames && !asked_.load(std::memory_order_relaxed)) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            asked_.store(true, std::memory_order_relaxed);
+        }
+        wake_.notify_one();
+    }
 }
 
 }  // namespace slotserver

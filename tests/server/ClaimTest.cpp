@@ -92,3 +92,20 @@ TEST(Claims, EvidenceSurvivesStorageAndUnreadableBytesStartAfresh) {
     EXPECT_EQ(slotserver::ClaimEvidence(cut).bytes(), "");
     EXPECT_EQ(slotserver::ClaimEvidence("nonsense").bytes(), "");
 }
+
+TEST(Claims, ARefusalNeedsTheTestsMeanNotOneTestAtTheBound) {
+    slotserver::ClaimEvidence e;
+    const slotserver::ClaimEvidence::Record& r = e.record(1, 4);
+    const double bound = slotserver::ClaimEvidence::refuseAtLog;
+    struct Case {
+        std::vector<double> growth;
+        bool refused;
+    } cases[] = {
+        {{bound - 0.1, bound - 0.1, bound - 0.1, bound - 0.1}, false},  // every test below the bound
+        {{bound + 0.1, bound + 0.1, bound + 0.1, bound + 0.1}, true},
+        {{bound + 1.0, 0, 0, 0}, false},  // one test past it, the mean a quarter of it
+        {{bound + 1.5, 0, 0, 0}, true},   // log 4 = 1.39 past it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(slotserver::ClaimEvidence::wouldRefuse(r, c.growth), c.refused) << c.growth[0];
+}

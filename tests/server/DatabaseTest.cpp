@@ -18,16 +18,19 @@
 TEST(Database, TheLogIsCheckpointedWhileWritersKeepWriting) {
     char pattern[] = "/tmp/slot-server-wal-XXXXXX";
     std::string dir = mkdtemp(pattern);
-    std::mutex writeLock;
+    slotserver::WalCheckpointer::Limits limits;
+    limits.wakeFrames = 256;
+    limits.finishFrames = 32;
+    limits.backstopFrames = 16384;
     slotserver::SqliteDatabase db;
     std::string error;
-    ASSERT_TRUE(db.open(dir + "/game.db", false, error, &writeLock)) << error;
+    ASSERT_TRUE(db.open(dir + "/game.db", false, error, limits)) << error;
     EXPECT_EQ(db.version(), slotserver::Database::schemaVersion);
     db.exec("PRAGMA foreign_keys=OFF");  // grants of a player that does not exist
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const long long wanted = 40000;
     long long commits = 0;
-    while (commits < 20000 && std::chrono::steady_clock::now() < until) {
-        std::lock_guard<std::mutex> lock(writeLock);
+    while (commits < wanted && std::chrono::steady_clock::now() < until) {
         slotserver::Transaction tx(db);
         slotserver::Statement st = db.prepare(
             "INSERT INTO grants(player_id, kind, coins_cents, chips, created_at, expires_at) VALUES(1, 'x', "
@@ -36,12 +39,18 @@ TEST(Database, TheLogIsCheckpointedWhileWritersKeepWriting) {
         tx.commit();
         ++commits;
     }
-    // Each commit appends at least one page; without checkpoints the log would
-    // hold them all. This writer never lets go of the lock for long, so the
-    // background checkpoint may starve; the log still stays under the backstop.
-    auto walBytes = std::filesystem::file_size(dir + "/game.db-wal");
-    ASSERT_EQ(commits, 20000);
-    EXPECT_LT(walBytes, 8192u * 4096u * 3 / 2);
+    // Each commit appends at least one page, and the writer never pauses. The
+    // log file keeps the largest size the log reached: had the log not been
+    // copied and started again well before the backstop, it would hold at
+    // least backstopFrames pages.
+    const auto frames = std::filesystem::file_size(dir + "/game.db-wal") / (4096 + 24);
+    ASSERT_EQ(commits, wanted);
+    EXPECT_LT(frames, static_cast<unsigned long>(limits.backstopFrames / 2));
+    {
+        slotserver::Statement count = db.prepare("SELECT COUNT(*) FROM grants");
+        ASSERT_TRUE(count.step());
+        EXPECT_EQ(count.integer(0), wanted);
+    }
     db.close();
     std::filesystem::remove_all(dir);
 }
