@@ -296,7 +296,11 @@ class LinePlay {
             const double lines = static_cast<double>(sub.size());
             std::vector<double>& next = scratch_[k];
             std::vector<int> live;
-            for (const auto& [state, chance] : states) {
+            for (const auto& entry : states) {
+                // Named, not bound: a lambda below uses `chance`, and C++17
+                // lambdas cannot capture structured bindings.
+                const int state = entry.first;
+                const double chance = entry.second;
                 const int code = state / 84;
                 const Scan scan{state % 84 / 6, state % 6};
                 // Scans that stop here depend only on the symbol that stops them.
