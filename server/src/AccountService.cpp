@@ -185,7 +185,9 @@ ServiceReply AccountService::registerAccount(const ServiceRequest& request) {
     player.headPic = avatarOrRandom(f.get("userheadepic"));
     try {
         const char* refused = ctx_.inTransaction([&](Database& db, Transaction& tx) -> const char* {
-            // Counted again inside the transaction: two registrations may have raced.
+            // Counted again inside the transaction, with the device held: two
+            // registrations may have raced to here.
+            db.lockDevice(deviceId);
             if (PlayerStore::accountsOnDevice(db, deviceId) >= kAccountsPerDevice) return "9";
             if (guest) player.publicName = db.freshGuestName();
             player.id = PlayerStore::insert(db, player);

@@ -38,6 +38,10 @@ class Database {
     // Holds the player's row for the rest of the transaction, so that two
     // requests of one player (from any server process) never interleave.
     virtual void lockPlayer(long long id) = 0;
+    // Holds the accounts of a device for the rest of the transaction, so that
+    // registrations from one device (on any server process) count them one
+    // after another.
+    virtual void lockDevice(const std::string& deviceId) = 0;
     virtual int version() = 0;
     // A guest public name no player holds yet (as public name or login name).
     std::string freshGuestName();

@@ -237,6 +237,15 @@ void PostgresDatabase::lockPlayer(long long id) {
     st.bind(1, id).run();
 }
 
+void PostgresDatabase::lockDevice(const std::string& deviceId) {
+    // A transaction-scoped advisory lock on the device id's hash (the
+    // two-key form, apart from the schema's one-key lock): at READ COMMITTED
+    // the count that follows it sees what the transaction before committed.
+    // Two devices of one hash only wait for each other.
+    Statement st = prepare("SELECT pg_advisory_xact_lock(1, hashtext(?1))");
+    st.bind(1, deviceId).run();
+}
+
 int PostgresDatabase::version() {
     Statement exists = prepare("SELECT to_regclass('slot_schema') IS NOT NULL");
     if (!exists.step() || exists.text(0) != "t") return 0;

@@ -34,6 +34,7 @@ class PostgresDatabase : public Database {
     void commit() override { exec("COMMIT"); }
     void rollback() override;
     void lockPlayer(long long id) override;
+    void lockDevice(const std::string& deviceId) override;
     int version() override;
 
     PGconn* connection() const { return conn_; }

@@ -52,7 +52,10 @@ class SqliteDatabase : public Database {
     void beginWritesLast() override;
     void commitWritesLast() override;
     void rollbackWritesLast() override;
+    // A write transaction excludes every other (BEGIN IMMEDIATE, on any
+    // process using the file): nothing more to hold.
     void lockPlayer(long long) override {}
+    void lockDevice(const std::string&) override {}
     int version() override;
 
     // The group's transaction (BEGIN IMMEDIATE … COMMIT); rollbackGroup never throws.

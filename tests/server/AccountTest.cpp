@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "server/src/InputRules.h"
@@ -347,4 +349,33 @@ TEST(ServerValues, FromConfiguration) {
         h.post("operatorlog_android.php?args=request_promotionswitch", "", token).json["ret_str"].asString(),
         "1");
     EXPECT_EQ(h.post("operatorlog_android.php?args=nothing", "", token).json["ret_str"].asString(), "");
+}
+
+TEST(Register, RegistrationsRacingFromOneDeviceStillStopAtFive) {
+    ServerTestHarness h;
+    // Rounds of eight at once, each on a device that holds four accounts: one
+    // registration may pass, however the eight meet in the database.
+    for (int round = 0; round < 3; ++round) {
+        const std::string device = "dev-race-" + std::to_string(round);
+        for (int i = 0; i < 4; ++i) {
+            ServerTestHarness::Reply r;
+            h.registerAccount("held" + std::to_string(round) + "x" + std::to_string(i), "secret", device, &r);
+            ASSERT_EQ(r.result(), "4");
+        }
+        std::atomic<int> ready{0}, created{0}, refused{0};
+        std::vector<std::thread> racers;
+        for (int i = 0; i < 8; ++i) {
+            racers.emplace_back([&, i] {
+                ready.fetch_add(1);
+                while (ready.load() < 8) std::this_thread::yield();
+                ServerTestHarness::Reply r;
+                h.registerAccount("racer" + std::to_string(round) + "x" + std::to_string(i), "secret", device, &r);
+                if (r.result() == "4") created.fetch_add(1);
+                if (r.result() == "9") refused.fetch_add(1);
+            });
+        }
+        for (std::thread& t : racers) t.join();
+        EXPECT_EQ(created.load(), 1) << device;
+        EXPECT_EQ(refused.load(), 7) << device;
+    }
 }
