@@ -11,6 +11,8 @@
 #include <chrono>
 #include <list>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace slotserver {
 
@@ -130,6 +132,9 @@ class HttpFront::Impl {
     std::map<std::string, size_t> perPeer;
     size_t open = 0;
     std::list<std::weak_ptr<Session>> idle;  // oldest first
+    std::list<std::weak_ptr<Session>> sessions;  // all that started
+    // Set by stop(): replies close their connections, none waits for another request.
+    std::atomic<bool> draining{false};
     std::vector<std::unique_ptr<net::io_context>> contexts;
     size_t nextContext = 0;
     tcp::acceptor acceptor;
@@ -145,10 +150,29 @@ class Session : public std::enable_shared_from_this<Session> {
     ~Session() {
         std::lock_guard<std::mutex> lock(front_.mutex);
         if (idle_) front_.idle.erase(idleAt_);
+        if (listed_) front_.sessions.erase(listedAt_);
         front_.release(peer_);
     }
 
-    void start() { readRequest(); }
+    void start() {
+        {
+            std::lock_guard<std::mutex> lock(front_.mutex);
+            listedAt_ = front_.sessions.insert(front_.sessions.end(), weak_from_this());
+            listed_ = true;
+        }
+        readRequest();
+    }
+
+    // The server stops: a connection not answering a request closes now; one
+    // that is closes after its reply (see write and readRequest).
+    void drain() {
+        net::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (self->answering_) return;
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+            self->stream_.socket().close(ignored);
+        });
+    }
 
     // Closes the connection from any thread (the server made room).
     void close() {
@@ -174,6 +198,8 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void readRequest() {
+        answering_ = false;
+        if (front_.draining.load()) return shut();
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(front_.limits.headerBytes));
         parser_->body_limit(front_.limits.bodyBytes);
@@ -232,6 +258,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void dispatch() {
+        answering_ = true;
         http::request<http::string_body> message = parser_->release();
         HttpFront::Request request;
         request.method = std::string(message.method_string());
@@ -270,6 +297,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void refuse(int status, const char* why) {
+        answering_ = true;
         HttpFront::Request request;
         request.peer = peer_;
         if (parser_ && parser_->is_header_done()) {
@@ -298,7 +326,7 @@ class Session : public std::enable_shared_from_this<Session> {
         } else {
             res->body() = std::move(response.body);
         }
-        const bool keep = keepAlive_ && !response.close;
+        const bool keep = keepAlive_ && !response.close && !front_.draining.load();
         res->keep_alive(keep);
         res->prepare_payload();
         // A client that does not read its reply does not hold the connection either.
@@ -326,6 +354,10 @@ class Session : public std::enable_shared_from_this<Session> {
     bool started_ = false, counted_ = false, continued_ = false, keepAlive_ = true;
     bool idle_ = false;
     std::list<std::weak_ptr<Session>>::iterator idleAt_;
+    // From a complete request until its reply is written (on the connection's thread only).
+    bool answering_ = false;
+    bool listed_ = false;
+    std::list<std::weak_ptr<Session>>::iterator listedAt_;
 };
 
 bool HttpFront::Impl::admit(const std::string& peer) {
@@ -448,10 +480,26 @@ bool HttpFront::run() {
 
 void HttpFront::stop() {
     if (!impl_) return;
+    const bool first = !impl_->draining.exchange(true);
     net::post(*impl_->contexts[0], [this] {
         beast::error_code ignored;
         impl_->acceptor.close(ignored);
     });
+    if (first && running_) {
+        std::vector<std::shared_ptr<Session>> live;
+        {
+            std::lock_guard<std::mutex> lock(impl_->mutex);
+            for (const auto& weak : impl_->sessions)
+                if (auto session = weak.lock()) live.push_back(std::move(session));
+        }
+        for (const auto& session : live) session->drain();
+        live.clear();
+        // A rolling restart stops one server while the others take its
+        // load: what it was answering still gets its reply.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limits_.requestSeconds);
+        while (openConnections() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     for (auto& c : impl_->contexts) c->stop();
 }
 

@@ -78,6 +78,10 @@ class HttpFront {
     int bind(const std::string& address, int port, std::string& error);
     // Serves until stop(); false when serving could not start.
     bool run();
+    // Stops taking connections and lets the requests being answered finish:
+    // each reply goes out with "Connection: close", connections waiting for a
+    // request are closed at once, and run() returns when none is left (after
+    // Limits::requestSeconds at most). Called from outside the server's threads.
     void stop();
     bool isRunning() const { return running_; }
     size_t openConnections() const;

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "tests/server/ServerTestHarness.h"
@@ -251,4 +253,48 @@ TEST(Transport, ASecondServerOnATakenPortDoesNotStart) {
     ASSERT_TRUE(second.open(error)) << error;
     EXPECT_EQ(second.bind(), -1);
     EXPECT_EQ(first.post("verfyversion.php", "curversion=1").body, "1");
+}
+
+TEST(Transport, StoppingAnswersTheRequestInFlightAndClosesIdleConnections) {
+    ServerTestHarness h;
+    h.registerAccount("draining", "secret");
+    // The next read of the clock, inside the request below, takes 400 ms.
+    std::atomic<bool> slow{false};
+    auto clock = h.server().context().clock;
+    h.server().context().clock = [&slow, clock] {
+        if (slow.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return clock();
+    };
+    int idle = connectFrom(h.port());
+    int busy = connectFrom(h.port());
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(busy, 0);
+    slow = true;
+    // A sign-in: its answer is made on a worker while the connection waits.
+    const std::string body = "username=draining&password=secret";
+    const std::string request =
+        "POST /kestrel/SlotMachine/login.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
+    ::send(busy, request.data(), request.size(), MSG_NOSIGNAL);
+    for (int i = 0; i < 500 && slow.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(slow.load()) << "the request never read the clock";
+
+    const auto began = std::chrono::steady_clock::now();
+    h.server().stop();
+    const auto took = std::chrono::steady_clock::now() - began;
+    // stop() waited for the reply, not for the idle connection's deadline.
+    EXPECT_GT(took, std::chrono::milliseconds(200));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    const std::string reply = readAll(busy, 2.0);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"result\":\"4\""), std::string::npos) << reply;
+    EXPECT_TRUE(closedWithin(idle, 0.5));
+    ::close(idle);
+    ::close(busy);
+    // Nothing new is taken.
+    int late = connectFrom(h.port());
+    EXPECT_TRUE(late < 0 || closedWithin(late, 0.5));
+    if (late >= 0) ::close(late);
 }
