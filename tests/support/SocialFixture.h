@@ -24,6 +24,7 @@
 #include "support/Harness.h"
 #include "social/ScrollShow.h"
 #include "social/UserNetWork.h"
+#include "support/Patience.h"
 #include "support/ReferenceServer.h"
 #include "support/ScriptedServer.h"
 
@@ -154,16 +155,15 @@ class SocialFixture : public ::testing::Test {
         h_.run(scene);
     }
     // Frames until no request is in flight (bounded).
+    // Quiet for two frames running: a reply's handler may send the next request.
     bool settle() {
-        for (int i = 0; i < 4000; ++i) {
-            h_.frames(1);
-            if (engine::BackgroundWork::inFlight() == 0) {
+        return h_.framesUntil(
+            [this] {
+                if (engine::BackgroundWork::inFlight() != 0) return false;
                 h_.frames(1);
-                if (engine::BackgroundWork::inFlight() == 0) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+                return engine::BackgroundWork::inFlight() == 0;
+            },
+            testsupport::kPatience.count());
     }
     // Where a node's centre is on screen, to tap it.
     static engine::Point centre(engine::Node* node) {

@@ -14,6 +14,7 @@
 #include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "support/Harness.h"
+#include "support/Patience.h"
 #include "support/ScriptedServer.h"
 #include "widgets/CutomWaitingView.h"
 
@@ -56,12 +57,8 @@ class RequestSceneTest : public ::testing::Test {
     }
     // Frames until the network is quiet (bounded).
     bool settle() {
-        for (int i = 0; i < 5000 && engine::BackgroundWork::inFlight() > 0; ++i) {
-            harness_.frames(1);
-            if (engine::BackgroundWork::inFlight() > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return engine::BackgroundWork::inFlight() == 0;
+        return harness_.framesUntil([] { return engine::BackgroundWork::inFlight() == 0; },
+                                    testsupport::kPatience.count());
     }
     ScriptedServer scripted_;
     harness::Harness harness_;
