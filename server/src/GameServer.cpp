@@ -35,6 +35,7 @@ HttpFront::Limits limitsOf(const ServerConfig& config) {
     limits.connections = static_cast<size_t>(config.maxConnections);
     limits.idleSeconds = static_cast<int>(config.idleSeconds);
     limits.requestSeconds = static_cast<int>(config.requestSeconds);
+    limits.stopGraceMs = static_cast<int>(config.stopGraceMs);
     return limits;
 }
 

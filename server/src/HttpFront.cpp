@@ -486,6 +486,13 @@ void HttpFront::stop() {
         impl_->acceptor.close(ignored);
     });
     if (first && running_) {
+        // A balancer keeps connections alive and may be sending a request on
+        // one right now; closing it then would lose that request (a balancer
+        // does not send a POST on once it was sent). For a moment each such
+        // connection is let carry one more request, answered and closed.
+        const auto grace = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.stopGraceMs);
+        while (openConnections() > 0 && std::chrono::steady_clock::now() < grace)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::vector<std::shared_ptr<Session>> live;
         {
             std::lock_guard<std::mutex> lock(impl_->mutex);

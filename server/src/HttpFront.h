@@ -35,6 +35,9 @@ class HttpFront {
     struct Limits {
         int idleSeconds = 5;
         int requestSeconds = 10;
+        // How long a stopping server lets kept-alive connections carry one
+        // more request before it closes them (see stop()).
+        int stopGraceMs = 300;
         size_t headerBytes = 16 * 1024;
         size_t headerCount = 100;
         size_t bodyBytes = 64 * 1024;
@@ -79,9 +82,10 @@ class HttpFront {
     // Serves until stop(); false when serving could not start.
     bool run();
     // Stops taking connections and lets the requests being answered finish:
-    // each reply goes out with "Connection: close", connections waiting for a
-    // request are closed at once, and run() returns when none is left (after
-    // Limits::requestSeconds at most). Called from outside the server's threads.
+    // each reply goes out with "Connection: close"; a connection waiting for a
+    // request may still bring one within Limits::stopGraceMs, and is closed
+    // then; run() returns when none is left (after Limits::requestSeconds
+    // more at most). Called from outside the server's threads.
     void stop();
     bool isRunning() const { return running_; }
     size_t openConnections() const;

@@ -37,6 +37,7 @@ struct ServerConfig {
     long long connectionsPerPeer = 512;
     long long idleSeconds = 5;      // wait for a request's first byte (kept-alive connections too)
     long long requestSeconds = 10;  // a whole request, from its first byte
+    long long stopGraceMs = 300;    // a stopping server's kept-alive connections may bring one more request
     // Spins of the simulator behind each machine's odds (per line count, once per process).
     long long oddsSpins = 1LL << 22;
 

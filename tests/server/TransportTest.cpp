@@ -255,43 +255,66 @@ TEST(Transport, ASecondServerOnATakenPortDoesNotStart) {
     EXPECT_EQ(first.post("verfyversion.php", "curversion=1").body, "1");
 }
 
-TEST(Transport, StoppingAnswersTheRequestInFlightAndClosesIdleConnections) {
-    ServerTestHarness h;
+TEST(Transport, StoppingAnswersWhatIsInFlightAndClosesWhatIsIdle) {
+    ServerTestHarness h([](slotserver::ServerConfig& c) { c.stopGraceMs = 1500; });
     h.registerAccount("draining", "secret");
-    // The next read of the clock, inside the request below, takes 400 ms.
+    // The next read of the clock, inside the sign-in below, takes 400 ms.
     std::atomic<bool> slow{false};
     auto clock = h.server().context().clock;
     h.server().context().clock = [&slow, clock] {
         if (slow.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(400));
         return clock();
     };
-    int idle = connectFrom(h.port());
+    const std::string version =
+        "POST /kestrel/SlotMachine/verfyversion.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\nContent-Length: 12\r\n\r\ncurversion=1";
+    int idle = connectFrom(h.port());  // never sends
+    int kept = connectFrom(h.port());  // kept alive after one request, as a balancer keeps them
     int busy = connectFrom(h.port());
     ASSERT_GE(idle, 0);
+    ASSERT_GE(kept, 0);
     ASSERT_GE(busy, 0);
+    ::send(kept, version.data(), version.size(), MSG_NOSIGNAL);
+    std::string first;
+    for (int i = 0; i < 100 && first.find("\r\n\r\n1") == std::string::npos; ++i) first += readAll(kept, 0.05);
+    ASSERT_NE(first.find("\r\n\r\n1"), std::string::npos) << first;
+    ASSERT_EQ(first.find("Connection: close"), std::string::npos) << first;
+
     slow = true;
     // A sign-in: its answer is made on a worker while the connection waits.
     const std::string body = "username=draining&password=secret";
-    const std::string request =
+    const std::string signIn =
         "POST /kestrel/SlotMachine/login.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
         "application/x-www-form-urlencoded\r\nContent-Length: " +
         std::to_string(body.size()) + "\r\n\r\n" + body;
-    ::send(busy, request.data(), request.size(), MSG_NOSIGNAL);
+    ::send(busy, signIn.data(), signIn.size(), MSG_NOSIGNAL);
     for (int i = 0; i < 500 && slow.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(slow.load()) << "the request never read the clock";
+    ASSERT_FALSE(slow.load()) << "the sign-in never read the clock";
 
-    const auto began = std::chrono::steady_clock::now();
-    h.server().stop();
-    const auto took = std::chrono::steady_clock::now() - began;
-    // stop() waited for the reply, not for the idle connection's deadline.
-    EXPECT_GT(took, std::chrono::milliseconds(200));
-    EXPECT_LT(took, std::chrono::seconds(3));
+    std::chrono::steady_clock::duration took{};
+    std::thread stopper([&] {
+        const auto began = std::chrono::steady_clock::now();
+        h.server().stop();
+        took = std::chrono::steady_clock::now() - began;
+    });
+    // The kept-alive connection still carries a request, answered and closed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::send(kept, version.data(), version.size(), MSG_NOSIGNAL);
+    const std::string second = readAll(kept, 2.0);
+    stopper.join();
+    EXPECT_EQ(second.rfind("HTTP/1.1 200", 0), 0u) << second;
+    EXPECT_NE(second.find("Connection: close"), std::string::npos) << second;
+    // The sign-in's reply was waited for, and the connection that never sent
+    // closed when the grace ended, not at its idle deadline.
     const std::string reply = readAll(busy, 2.0);
     EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
     EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply;
     EXPECT_NE(reply.find("\"result\":\"4\""), std::string::npos) << reply;
     EXPECT_TRUE(closedWithin(idle, 0.5));
+    EXPECT_GT(took, std::chrono::milliseconds(1400));
+    EXPECT_LT(took, std::chrono::milliseconds(4000));
     ::close(idle);
+    ::close(kept);
     ::close(busy);
     // Nothing new is taken.
     int late = connectFrom(h.port());
