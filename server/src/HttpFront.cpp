@@ -163,20 +163,12 @@ class Session : public std::enable_shared_from_this<Session> {
         readRequest();
     }
 
-    // The server stops: a connection not answering a request closes now; one
-    // that is closes after its reply (see write and readRequest).
-    void drain() {
-        net::post(stream_.get_executor(), [self = shared_from_this()] {
-            if (self->answering_) return;
-            beast::error_code ignored;
-            self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-            self->stream_.socket().close(ignored);
-        });
-    }
-
-    // Closes the connection from any thread (the server made room).
-    void close() {
-        net::post(stream_.get_executor(), [self = shared_from_this()] {
+    // Closes the connection from any thread (the server made room); with
+    // `unlessAnswering` (the server stops) a connection answering a request
+    // is left to close after its reply (see write and readRequest).
+    void close(bool unlessAnswering = false) {
+        net::post(stream_.get_executor(), [self = shared_from_this(), unlessAnswering] {
+            if (unlessAnswering && self->answering_) return;
             beast::error_code ignored;
             self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
             self->stream_.socket().close(ignored);
@@ -490,22 +482,23 @@ void HttpFront::stop() {
         // one right now; closing it then would lose that request (a balancer
         // does not send a POST on once it was sent). For a moment each such
         // connection is let carry one more request, answered and closed.
-        const auto grace = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.stopGraceMs);
-        while (openConnections() > 0 && std::chrono::steady_clock::now() < grace)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto untilNoneOpen = [this](std::chrono::milliseconds most) {
+            const auto until = std::chrono::steady_clock::now() + most;
+            while (openConnections() > 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
+        untilNoneOpen(std::chrono::milliseconds(limits_.stopGraceMs));
         std::vector<std::shared_ptr<Session>> live;
         {
             std::lock_guard<std::mutex> lock(impl_->mutex);
             for (const auto& weak : impl_->sessions)
                 if (auto session = weak.lock()) live.push_back(std::move(session));
         }
-        for (const auto& session : live) session->drain();
+        for (const auto& session : live) session->close(true);
         live.clear();
         // A rolling restart stops one server while the others take its
         // load: what it was answering still gets its reply.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limits_.requestSeconds);
-        while (openConnections() > 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        untilNoneOpen(std::chrono::seconds(limits_.requestSeconds));
     }
     for (auto& c : impl_->contexts) c->stop();
 }

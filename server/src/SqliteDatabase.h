@@ -2,7 +2,6 @@
 #include <sqlite3.h>
 
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>

@@ -19,8 +19,9 @@ namespace slotserver {
 // was written during it; it runs every intervalMs, and sooner when a commit
 // finds the log at wakeFrames. With writers never pausing, the log would never
 // be copied to its end and never start again; so once at most finishFrames are
-// left, the thread asks the writer: its next commit copies those few itself
-// (afterCommit), and the commit after that starts the log from its beginning.
+// left (or after four passes, what the last one left), the thread asks the
+// writer: its next commit copies those few itself (afterCommit), and the
+// commit after that starts the log from its beginning.
 // Asking the writer, instead of taking the writer's lock for that moment, is
 // what keeps the end from waiting behind writers that never let go of it.
 //
@@ -54,7 +55,8 @@ class WalCheckpointer {
 
   private:
     void loop();
-    // Unlocked passes; true when the writer is to copy the rest.
+    // Up to four unlocked passes, until at most finishFrames are left; true
+    // when the writer is to copy the rest.
     bool copyPasses();
 
     Limits limits_;
